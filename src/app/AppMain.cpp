@@ -63,26 +63,30 @@ char firstChar(const QString &s, char def) {
 // TOLVU_EXIT_AFTER_PAINT (start-up measurement): quit once the temperature
 // label has been painted with a reading, printing the milliseconds since
 // launch: since the epoch time (ms) the variable holds, else since RunTolvu began.
+// Watches the whole application, as the window may paint while it is still built.
 class TExitAfterPaint : public QObject {
 public:
-    TExitAfterPaint(TgLabel *label, std::int64_t launchEpochMs, const QElapsedTimer &since)
-        : label_(label), launch_(launchEpochMs), since_(since) {}
+    TExitAfterPaint(std::int64_t launchEpochMs, const QElapsedTimer &since) : launch_(launchEpochMs), since_(since) {}
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (!done_ && watched == label_ && event->type() == QEvent::Paint) {
-            if (label_->Caption().endsWith(QChar(0xB0))) {
-                done_ = true;
-                const std::int64_t ms =
-                    launch_ > 1000000000000LL ? QDateTime::currentMSecsSinceEpoch() - launch_ : since_.elapsed();
-                std::printf("first-paint-ms %lld\n", static_cast<long long>(ms));
-                std::fflush(stdout);
-                QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
-            }
+        if (done_ || event->type() != QEvent::Paint || watched->objectName() != QLatin1String("glTemperature"))
+            return false;
+        auto *label = qobject_cast<TgLabel *>(watched);
+        if (label && label->isVisible() && label->window()->isVisible() && label->Caption().endsWith(QChar(0xB0))) {
+            done_ = true;
+            const std::int64_t ms =
+                launch_ > 1000000000000LL ? QDateTime::currentMSecsSinceEpoch() - launch_ : since_.elapsed();
+            std::printf("first-paint-ms %lld\n", static_cast<long long>(ms));
+            std::fflush(stdout);
+            // Repeated: a paint inside a nested loop of the window's construction
+            // comes before the main loop runs, where a single exit would be lost.
+            auto *quit = new QTimer(this);
+            connect(quit, &QTimer::timeout, qApp, [] { QApplication::exit(0); });
+            quit->start(20);
         }
         return false;
     }
 
 private:
-    TgLabel *label_;
     std::int64_t launch_;
     QElapsedTimer since_;  // started when RunTolvu began
     bool done_ = false;
@@ -185,6 +189,11 @@ int RunTolvu(int argc, char **argv) {
     SetApplicationHelpFile("Tolvu.chm");
     QApplication::setApplicationName("Weather");
 
+    std::unique_ptr<TExitAfterPaint> exitAfterPaint;
+    if (const char *v = std::getenv("TOLVU_EXIT_AFTER_PAINT")) {
+        exitAfterPaint = std::make_unique<TExitAfterPaint>(std::atoll(v), sinceStart);
+        qApp->installEventFilter(exitAfterPaint.get());
+    }
     std::shared_ptr<void> dataModule = factories.CreateDataModule ? factories.CreateDataModule() : nullptr;
     int rc = 0;
     {
@@ -193,12 +202,6 @@ int RunTolvu(int argc, char **argv) {
                                                                          : nullptr);
         std::unique_ptr<QWidget> imageryOptions(
             factories.CreateImageryOptions ? factories.CreateImageryOptions(mainForm) : nullptr);
-        std::unique_ptr<TExitAfterPaint> exitAfterPaint;
-        if (const char *v = std::getenv("TOLVU_EXIT_AFTER_PAINT")) {
-            exitAfterPaint = std::make_unique<TExitAfterPaint>(mainForm.glTemperature, std::atoll(v), sinceStart);
-            mainForm.glTemperature->installEventFilter(exitAfterPaint.get());
-            mainForm.glTemperature->update();
-        }
         // The first forecast refresh decides between window and tray; without one the window shows.
         if (!mainForm.HandedOver()) mainForm.show();
         rc = QApplication::exec();

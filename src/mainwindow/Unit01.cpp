@@ -917,11 +917,11 @@ void TWxForm::RefreshForecastView() {
     } reset{forecastBusy_};
     if (!handedOver_) {
         handedOver_ = true;
-        if (splash_) {
-            QElapsedTimer guard;
-            guard.start();
-            while (splash_ && splash_->isVisible() && guard.elapsed() < 20000) Wait(20);
-        }
+        // The conditions are ready: show them now rather than after the splash's
+        // six seconds. The splash stays on top on its own timer and goes when it closes.
+        QPointer<QWidget> held = splash_;
+        splash_ = nullptr;
+        startupSplash() = nullptr;
         if (everActivated_ || isVisible()) {
             show();
         } else if (settings_.ReadBool("Options", "Minimize", false)) {
@@ -929,9 +929,15 @@ void TWxForm::RefreshForecastView() {
         } else {
             show();
         }
-        if (splash_) splash_->deleteLater();
-        splash_ = nullptr;
-        startupSplash() = nullptr;
+        if (held && held->isVisible()) {
+            held->raise();
+            if (auto *dlg = qobject_cast<QDialog *>(held.data()))
+                connect(dlg, &QDialog::finished, dlg, &QObject::deleteLater);
+            else
+                held->deleteLater();
+        } else if (held) {
+            held->deleteLater();
+        }
     }
     if (!service_) return;
     BusyStart();
