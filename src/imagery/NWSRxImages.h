@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imagery/LoopListing.h"
 #include "imagery/RxImages.h"
 
 class TData;
@@ -23,10 +24,6 @@ struct TRxOverlay {
 constexpr const char *kNWSOverlayUserAgent = "Mozilla/3.0 (compatible;)";
 constexpr const char *kNWSRadarPagePath = "/ridge/radar.php?rid=";
 constexpr const char *kNWSWarningMapPath = "/wwamap/png/";
-
-// Link names of the radar loop frames for a site in a directory listing page,
-// reduced to plain file names; unusable names are left out.
-std::vector<std::string> ParseLoopListing(const std::vector<std::string> &lines, const std::string &siteId);
 
 class TNWSRxImages : public TCustomRxImage {
 public:
