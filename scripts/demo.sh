@@ -54,6 +54,15 @@ def iso(mo):
 def rfc(mo):  # "Fri, 11 Dec 2026"
     t = moved(mo.group(4), MONTHS.index(mo.group(3)) + 1, mo.group(2))
     return "%s, %02d %s %d" % (DAYS[t.weekday()], t.day, MONTHS[t.month - 1], t.year)
+def mdy(mo):  # "12/11/2026"
+    t = moved(mo.group(3), mo.group(1), mo.group(2))
+    return "%d/%d/%d" % (t.month, t.day, t.year)
+def dayline(mo):  # "Fri Dec 11," (the year is today's)
+    t = moved(2026, MONTHS.index(mo.group(2)) + 1, mo.group(3))
+    return "%s %s %d," % (DAYS[t.weekday()], MONTHS[t.month - 1], t.day)
+WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+def daycode(mo):  # AccuWeather's day names move with the dates
+    return "<daycode>%s</daycode>" % WEEKDAYS[(WEEKDAYS.index(mo.group(1)) + shift.days) % 7]
 def usa(mo):  # "Dec 11 2026"
     t = moved(mo.group(3), MONTHS.index(mo.group(1)) + 1, mo.group(2))
     return "%s %d %d" % (MONTHS[t.month - 1], t.day, t.year)
@@ -77,6 +86,9 @@ for name in sorted(os.listdir(src)):
                 text = re.sub(r"\b(20\d\d)-(\d\d)-(\d\d)(?=T|\b)", iso, text)
                 text = re.sub(r"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun), (\d{1,2}) (%s) (20\d\d)" % "|".join(MONTHS), rfc, text)
                 text = re.sub(r"\b(%s) (\d{1,2}) (20\d\d)" % "|".join(MONTHS), usa, text)
+                text = re.sub(r"\b(\d{1,2})/(\d{1,2})/(20\d\d)\b", mdy, text)
+                text = re.sub(r"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (%s) (\d{1,2})," % "|".join(MONTHS), dayline, text)
+                text = re.sub(r"<daycode>(%s)</daycode>" % "|".join(WEEKDAYS), daycode, text)
             open(path, "w", encoding="utf-8").write(text)
     r = os.path.join(folder, "routes.txt")
     if os.path.exists(r):

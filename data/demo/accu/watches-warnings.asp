@@ -6,14 +6,14 @@
   <div class="panel">
     <div class="warning-body-content"><h3>Wind Advisory for the District of Columbia</h3>
       <p class="warning-issued">Issued by the National Weather Service</p>
-      <p class="warning-date">Wed Apr 14, 11:32 AM</p>
+      <p class="warning-date">Fri Dec 11, 11:32 AM</p>
       <div class="awx-story">
         <p>...WIND ADVISORY IN EFFECT UNTIL 8 PM EDT THIS EVENING...</p>
         <p>Northwest winds 20 to 30 mph with gusts up to 50 mph.</p><p>Gusty winds could blow around unsecured objects.</p>
       </div>
     </div>
     <div class="warning-body-content"><h3>Red Flag Warning for the District of Columbia</h3>
-      <p class="warning-date">Wed Apr 14, 1:05 PM</p>
+      <p class="warning-date">Fri Dec 11, 1:05 PM</p>
       <div class="awx-story">
         <p>Low humidity and gusty winds will create critical fire weather conditions.</p>
       </div>

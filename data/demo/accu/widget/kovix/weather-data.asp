@@ -57,13 +57,13 @@
 		</currentconditions>
 
 		<moon>
-			<phase date="4/14/2021" text="Waxing Crescent"></phase>
-			<phase date="4/15/2021" text="Waxing Crescent"></phase>
-			<phase date="4/16/2021" text="Waxing Crescent"></phase>
-			<phase date="4/17/2021" text="Waxing Crescent"></phase>
-			<phase date="4/18/2021" text="Waxing Crescent"></phase>
-			<phase date="4/19/2021" text="First"></phase>
-			<phase date="4/20/2021" text="Waxing Gibbous"></phase>
+			<phase date="12/11/2026" text="Waxing Crescent"></phase>
+			<phase date="12/12/2026" text="Waxing Crescent"></phase>
+			<phase date="12/13/2026" text="Waxing Crescent"></phase>
+			<phase date="12/14/2026" text="Waxing Crescent"></phase>
+			<phase date="12/15/2026" text="Waxing Crescent"></phase>
+			<phase date="12/16/2026" text="First"></phase>
+			<phase date="12/17/2026" text="Waxing Gibbous"></phase>
 		</moon>
 
 			<forecast>
@@ -71,8 +71,8 @@
 					
 					<day number="1">
 						<url>http://www.accuweather.com/forecast-details.asp?partner=kovix&amp;zipcode=20001&amp;fday=1</url>
-					<obsdate>4/14/2021</obsdate>
-					<daycode>Wednesday</daycode>
+					<obsdate>12/11/2026</obsdate>
+					<daycode>Friday</daycode>
 					
 						<sunrise>6:36 AM</sunrise>
 						<sunset>7:42 PM</sunset>
@@ -119,8 +119,8 @@
 					
 					<day number="2">
 						<url>http://www.accuweather.com/forecast-details.asp?partner=kovix&amp;zipcode=20001&amp;fday=2</url>
-					<obsdate>4/15/2021</obsdate>
-					<daycode>Thursday</daycode>
+					<obsdate>12/12/2026</obsdate>
+					<daycode>Saturday</daycode>
 					
 						<sunrise>6:35 AM</sunrise>
 						<sunset>7:43 PM</sunset>
@@ -167,8 +167,8 @@
 					
 					<day number="3">
 						<url>http://www.accuweather.com/forecast-details.asp?partner=kovix&amp;zipcode=20001&amp;fday=3</url>
-					<obsdate>4/16/2021</obsdate>
-					<daycode>Friday</daycode>
+					<obsdate>12/13/2026</obsdate>
+					<daycode>Sunday</daycode>
 					
 						<sunrise>6:33 AM</sunrise>
 						<sunset>7:44 PM</sunset>
@@ -215,8 +215,8 @@
 					
 					<day number="4">
 						<url>http://www.accuweather.com/forecast-details.asp?partner=kovix&amp;zipcode=20001&amp;fday=4</url>
-					<obsdate>4/17/2021</obsdate>
-					<daycode>Saturday</daycode>
+					<obsdate>12/14/2026</obsdate>
+					<daycode>Monday</daycode>
 					
 						<sunrise>6:32 AM</sunrise>
 						<sunset>7:45 PM</sunset>
@@ -263,8 +263,8 @@
 					
 					<day number="5">
 						<url>http://www.accuweather.com/forecast-details.asp?partner=kovix&amp;zipcode=20001&amp;fday=5</url>
-					<obsdate>4/18/2021</obsdate>
-					<daycode>Sunday</daycode>
+					<obsdate>12/15/2026</obsdate>
+					<daycode>Tuesday</daycode>
 					
 						<sunrise>6:30 AM</sunrise>
 						<sunset>7:46 PM</sunset>
@@ -311,8 +311,8 @@
 					
 					<day number="6">
 						<url>http://www.accuweather.com/forecast-details.asp?partner=kovix&amp;zipcode=20001&amp;fday=6</url>
-					<obsdate>4/19/2021</obsdate>
-					<daycode>Monday</daycode>
+					<obsdate>12/16/2026</obsdate>
+					<daycode>Wednesday</daycode>
 					
 						<sunrise>6:29 AM</sunrise>
 						<sunset>7:47 PM</sunset>
@@ -359,8 +359,8 @@
 					
 					<day number="7">
 						<url>http://www.accuweather.com/forecast-details.asp?partner=kovix&amp;zipcode=20001&amp;fday=7</url>
-					<obsdate>4/20/2021</obsdate>
-					<daycode>Tuesday</daycode>
+					<obsdate>12/17/2026</obsdate>
+					<daycode>Thursday</daycode>
 					
 						<sunrise>6:27 AM</sunrise>
 						<sunset>7:48 PM</sunset>
