@@ -23,6 +23,16 @@ text = re.sub(r"(?m)^Minimize=.*$", "Minimize=1", text)
 text += "\n[Wx]\nccInterval=1\nfcInterval=1\n"
 open(path, "w", encoding="utf-8").write(text)
 PY
+  # A notification area, so the program really hides in the tray rather than
+  # minimising (trayer, from Debian's packages, when it is installed).
+  tray=""
+  if [ -n "${DISPLAY:-}" ] && command -v trayer >/dev/null; then
+    trayer --edge bottom --align right --widthtype request >/dev/null 2>&1 &
+    tray=$!
+    sleep 1
+  else
+    echo "soak: no trayer: the window minimises instead of hiding in a tray" >&2
+  fi
   "$@" &
   pid=$!
   rss() { awk '/^VmRSS:/ {print $2 " " $3}' "/proc/$pid/status" 2>/dev/null || echo "gone"; }
@@ -47,6 +57,7 @@ PY
   echo "soak: rss end    $(rss)  cpu $(cpu)  (t=$seconds s)"
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  [ -n "$tray" ] && kill "$tray" 2>/dev/null || true
   exit 0
 fi
 

@@ -216,6 +216,11 @@ void TImageryView::SetImages(TCustomRxImage *images, bool nationalWeatherService
     FWxImage->update();
 }
 
+void TImageryView::ReleasePicture() {
+    FWxImage->Picture() = QImage();
+    FWxImage->update();
+}
+
 bool TImageryView::Online() { return images_ && images_->IsOnline(); }
 
 int TImageryView::RadarKey() const { return settings_ ? settings_->ReadInteger(section_, "Radar", 0) : 0; }

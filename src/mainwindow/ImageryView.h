@@ -66,6 +66,8 @@ public:
     void SetContext(TData *data, TIniSettings *settings, const std::string &section);
     // The component of the active service (owned by the main window) or nullptr.
     void SetImages(TCustomRxImage *images, bool nationalWeatherService);
+    // Drops the drawn picture (the window is hidden; a reload draws it again).
+    void ReleasePicture();
     void SetOptionsWindow(TImgOptionForm *form) { options_ = form; }
 
     void SelectImageSetByKey(int key);

@@ -970,7 +970,8 @@ void TWxForm::RefreshAlertsView() {
 }
 
 void TWxForm::RefreshImageryView() {
-    if (imageryBusy_) return;
+    // Released while hidden: the next showing reloads it.
+    if (imageryBusy_ || imageryReleased_) return;
     imageryBusy_ = true;
     if (Hooks.RefreshImagery) Hooks.RefreshImagery();
     imageryBusy_ = false;
@@ -1309,9 +1310,12 @@ void TWxForm::nPageControlChange(int index) {
             glTitle->setText(q(title));
             Wait(1);
             RefreshAlertsView();
-            if (service_ && service_->Alerts())
-                glCurrentTime->setText(
-                    q(title + ": " + FormatDateTime("mmmmm dd, h:nn AM/PM ", service_->Alerts()->LastUpdate)));
+            if (TAlerts *alerts = service_ ? service_->Alerts() : nullptr) {
+                // AccuWeather never sets LastUpdate: its read time is the better
+                // answer than the zero date.
+                const TDateTime when = alerts->LastUpdate != 0 ? alerts->LastUpdate : alerts->GetSent();
+                if (when != 0) glCurrentTime->setText(q(title + ": " + FormatDateTime("mmmmm dd, h:nn AM/PM ", when)));
+            }
         } else {
             nPageControl->setTabVisible(1, false);
         }
@@ -1389,6 +1393,7 @@ void TWxForm::ShowAboutWindow() {
 
 bool TWxForm::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate) everActivated_ = true;
+    if (e->type() == QEvent::Show && imageryReleased_) Guarded([this] { RestoreImagery(); });
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1) {
         Guarded([this] { ShowAboutWindow(); });
         return true;
@@ -1462,6 +1467,7 @@ void TWxForm::MinimizeToTray() {
     }
     hiddenInTray_ = true;
     hide();
+    ReleaseImagery();
 }
 
 void TWxForm::RestoreFromTray() {

@@ -335,6 +335,11 @@ public:
     // Frees the old imagery component and makes the one of the service name.
     void LoadImagery(const std::string &serviceName);
     void FreeImagery();
+    // Hidden in the tray nobody sees the radar: its decoded layers and frames
+    // go, and come back from the cache when the window is shown again.
+    void ReleaseImagery();
+    void RestoreImagery();
+    bool ImageryReleased() const { return imageryReleased_; }
     // Selects the image set stored as the active section's Radar.
     void SelectRadarImage();
     void NotifyAlerts();
@@ -375,6 +380,7 @@ private:
     std::vector<std::string> language_;
     bool closing_ = false;
     bool hiddenInTray_ = false;
+    bool imageryReleased_ = false;
     bool setupOpen_ = false;
     bool constructing_ = true;
     bool firstRefreshDone_ = false;

@@ -1,6 +1,9 @@
 // The main window's Imagery page: the active service's imagery component, the
 // options window and the radar choice stored in the settings.
 #include <QTimer>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "controls/GrphCtrls.h"
 #include "imagery/AcuRxImages.h"
@@ -78,6 +81,7 @@ void TWxForm::FreeImagery() {
 
 void TWxForm::LoadImagery(const std::string &serviceName) {
     FreeImagery();
+    if (imageryReleased_ && !isVisible()) return;  // made when the window is next shown
     const std::string name = LowerCase(serviceName);
     bool nws = true;
     // The live NWS service has no radar of its own: it shows the NWS radar sites.
@@ -101,6 +105,28 @@ void TWxForm::LoadImagery(const std::string &serviceName) {
     rxImages_->OnWorkEnd = [this](TCustomRxImage &, int) { ProgressEnd(TWorkMode::Read); };
     ImageryView->SetImages(rxImages_, nws);
     if (ImageryView->Animate) ImageryView->Animate->setEnabled(true);
+}
+
+void TWxForm::ReleaseImagery() {
+    // An animation runs in a nested loop further down the stack: leave it be.
+    if (animationDepth_ > 0 || imageryReleased_) return;
+    FreeImagery();
+    if (ImageryView) ImageryView->ReleasePicture();
+    imageryReleased_ = true;
+#ifdef __GLIBC__
+    // The layers were many small rows as well as large blocks: give the freed
+    // pages back to the system, or the tray program keeps them.
+    malloc_trim(0);
+#endif
+}
+
+void TWxForm::RestoreImagery() {
+    if (!imageryReleased_) return;
+    imageryReleased_ = false;
+    if (!service_) return;
+    LoadImagery(service_->GetName());
+    SelectRadarImage();
+    if (pageIndex_ == 2) RefreshImageryView();
 }
 
 void TWxForm::SelectRadarImage() {

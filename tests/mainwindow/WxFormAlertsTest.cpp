@@ -9,6 +9,7 @@
 #include "app/IniSettings.h"
 #include "app/Startup.h"
 #include "dialogs/MsgHook.h"
+#include "imagery/RxImages.h"
 #include "mainwindow/AdvisoryView.h"
 #include "mainwindow/Unit01.h"
 #include "platform/Clock.h"
@@ -69,4 +70,26 @@ TEST_F(WxFormAlerts, ImageryTabFollowsTheRadarKey) {
         EXPECT_NE(form.RxImages(), nullptr);
         EXPECT_EQ(form.nPageControl->isTabVisible(2), visible);
     }
+}
+
+TEST_F(WxFormAlerts, HiddenWindowLetsTheRadarGoAndShowingBringsItBack) {
+    WriteDemoProfile(base, 27);
+    TWxForm form;
+    ASSERT_NE(form.RxImages(), nullptr);
+
+    form.hide();
+    form.ReleaseImagery();
+    EXPECT_EQ(form.RxImages(), nullptr);
+    EXPECT_TRUE(form.ImageryReleased());
+    // A timer refresh of the Imagery page while hidden must not take the tab away.
+    form.nPageControl->setCurrentIndex(2);
+    form.RefreshImageryView();
+    EXPECT_TRUE(form.nPageControl->isTabVisible(2));
+    // Nor may a service reload bring the layers back while nobody sees them.
+    form.LoadImagery("NWS");
+    EXPECT_EQ(form.RxImages(), nullptr);
+
+    form.show();
+    ASSERT_NE(form.RxImages(), nullptr);
+    EXPECT_FALSE(form.ImageryReleased());
 }
