@@ -88,8 +88,10 @@ QLabel *pictureLabel(QWidget *parent, const char *name, QSize size) {
 
 bool isNwsName(const std::string &name) { return LowerCase(name) == "nws"; }
 
-// Long station names get a smaller font (down to 7 points) before they are cut.
-void setFittedText(QLabel *label, const QString &text, int points) {
+// Long station names and translated titles get a smaller font (down to 7
+// points) before they are cut; the cut text is kept as the tip unless the
+// label has a tip of its own.
+void setFittedText(QLabel *label, const QString &text, int points, bool tip = true) {
     QFont f = label->font();
     for (int pt = points; pt >= 7; --pt) {
         f.setPointSize(pt);
@@ -97,7 +99,7 @@ void setFittedText(QLabel *label, const QString &text, int points) {
     }
     label->setFont(f);
     label->setText(QFontMetrics(f).elidedText(text, Qt::ElideMiddle, label->width()));
-    label->setToolTip(text);
+    if (tip) label->setToolTip(text);
 }
 }  // namespace
 
@@ -508,17 +510,17 @@ void TWxForm::buildConditions() {
     HumidityGauge->setFont(uiFont(7));
     glHumidity = panelLabel(p, "glHumidity", "", 9, true);
     glHumidity->move(266, 128);
-    auto *dewCaption = panelLabel(p, "lblDewPoint", "Dew point", 7);
+    auto *dewCaption = panelLabel(p, "DewPointLabel", "Dew point", 7);
     dewCaption->move(266, 150);
     glDewPoint = panelLabel(p, "glDewPoint", "", 8, true);
     glDewPoint->move(322, 148);
-    auto *baroCaption = panelLabel(p, "lblBarometer", "Barometer", 7);
+    auto *baroCaption = panelLabel(p, "BarometerLabel", "Barometer", 7);
     baroCaption->move(266, 168);
     glBarometer = panelLabel(p, "glBarometer", "00.00 in.", 9, true);
     glBarometer->move(266, 180);
     iPressure = pictureLabel(p, "iPressure", QSize(24, 24));
     iPressure->move(glBarometer->geometry().right() + 5, 176);
-    auto *precipCaption = panelLabel(p, "lblPrecip", "Precipitation", 7);
+    auto *precipCaption = panelLabel(p, "PrecipLabel", "Precipitation", 7);
     precipCaption->move(266, 200);
     glPrecipAmount = panelLabel(p, "glPrecipAmount", "0.00", 9, true);
     glPrecipAmount->move(266, 212);
@@ -551,8 +553,8 @@ void TWxForm::buildConditions() {
     glWindGust->move(396, 162);
     glSunRise = panelLabel(p, "glSunRise", "0:00 am", 8);
     glSunDown = panelLabel(p, "glSunDown", "0:00 pm", 8);
-    auto *riseCaption = panelLabel(p, "lblSunRise", "Sunrise", 7);
-    auto *setCaption = panelLabel(p, "lblSunDown", "Sunset", 7);
+    auto *riseCaption = panelLabel(p, "SunRiseLabel", "Sunrise", 7);
+    auto *setCaption = panelLabel(p, "SunsetLabel", "Sunset", 7);
     riseCaption->move(524, 112);
     glSunRise->move(524, 124);
     setCaption->move(524, 146);
@@ -704,7 +706,7 @@ void TWxForm::setServiceCaption() {
     const std::string name = service_ ? service_->GetDescription() : std::string();
     std::string display = settings_.ReadString("Services", startup_.ActiveSection, "");
     if (display.empty()) display = name;
-    glService->setText(q(FillTemplate(templ.empty() ? "From %s" : templ, display)));
+    setFittedText(glService, q(FillTemplate(templ.empty() ? "From %s" : templ, display)), 8, false);
 }
 
 void TWxForm::wireService() {
@@ -1197,6 +1199,9 @@ void TWxForm::showHumidity(int h, const std::string &w, const std::string &b) {
     HumidityGauge->SetAlpha(h);
     glHumidity->SetCaption(QString::number(h) + "%");
     glDewPoint->SetCaption(q(DewPointText(w)));
+    // A translated caption may be longer than the English one: the value follows it.
+    if (auto *caption = findChild<QWidget *>("DewPointLabel"))
+        glDewPoint->move(std::max(322, caption->geometry().right() + 5), glDewPoint->y());
     const double p = ParseBarometer(s8(glBarometer->Caption()));
     const double n = ParseBarometer(b);
     setPressureGlyph(BarometerTrend(p, n, b));
@@ -1299,7 +1304,7 @@ void TWxForm::nPageControlChange(int index) {
     case 0:
         if (Hooks.StopImageryAnimation) Hooks.StopImageryAnimation();
         glForecastTime->show();
-        glTitle->setText(q(LangText("glTitle", "Current Conditions")));
+        setFittedText(glTitle, q(LangText("glTitle", "Current Conditions")), 15, false);
         updateStatusForCurrent();
         break;
     case 1:
@@ -1307,7 +1312,7 @@ void TWxForm::nPageControlChange(int index) {
         if (service_ && service_->Alerts()) {
             glForecastTime->hide();
             const std::string title = LangText("nAdvisories", "Advisories");
-            glTitle->setText(q(title));
+            setFittedText(glTitle, q(title), 15, false);
             Wait(1);
             RefreshAlertsView();
             if (TAlerts *alerts = service_ ? service_->Alerts() : nullptr) {
@@ -1322,7 +1327,7 @@ void TWxForm::nPageControlChange(int index) {
         break;
     case 2:
         glForecastTime->hide();
-        glTitle->setText(q(LangText("ImageryTab", "Imagery")));
+        setFittedText(glTitle, q(LangText("ImageryTab", "Imagery")), 15, false);
         RefreshImageryView();
         break;
     default:

@@ -74,8 +74,8 @@
 					<obsdate>12/11/2026</obsdate>
 					<daycode>Friday</daycode>
 					
-						<sunrise>6:36 AM</sunrise>
-						<sunset>7:42 PM</sunset>
+						<sunrise>7:16 AM</sunrise>
+						<sunset>4:46 PM</sunset>
 					
 					<daytime>
 						<txtshort>Partly sunny and pleasant</txtshort>
@@ -122,8 +122,8 @@
 					<obsdate>12/12/2026</obsdate>
 					<daycode>Saturday</daycode>
 					
-						<sunrise>6:35 AM</sunrise>
-						<sunset>7:43 PM</sunset>
+						<sunrise>7:17 AM</sunrise>
+						<sunset>4:46 PM</sunset>
 					
 					<daytime>
 						<txtshort>Cloudy with a couple of showers</txtshort>
@@ -170,8 +170,8 @@
 					<obsdate>12/13/2026</obsdate>
 					<daycode>Sunday</daycode>
 					
-						<sunrise>6:33 AM</sunrise>
-						<sunset>7:44 PM</sunset>
+						<sunrise>7:18 AM</sunrise>
+						<sunset>4:46 PM</sunset>
 					
 					<daytime>
 						<txtshort>Mostly cloudy</txtshort>
@@ -218,8 +218,8 @@
 					<obsdate>12/14/2026</obsdate>
 					<daycode>Monday</daycode>
 					
-						<sunrise>6:32 AM</sunrise>
-						<sunset>7:45 PM</sunset>
+						<sunrise>7:18 AM</sunrise>
+						<sunset>4:47 PM</sunset>
 					
 					<daytime>
 						<txtshort>Sunny and nice</txtshort>
@@ -266,8 +266,8 @@
 					<obsdate>12/15/2026</obsdate>
 					<daycode>Tuesday</daycode>
 					
-						<sunrise>6:30 AM</sunrise>
-						<sunset>7:46 PM</sunset>
+						<sunrise>7:19 AM</sunrise>
+						<sunset>4:47 PM</sunset>
 					
 					<daytime>
 						<txtshort>Warmer with sunshine</txtshort>
@@ -314,8 +314,8 @@
 					<obsdate>12/16/2026</obsdate>
 					<daycode>Wednesday</daycode>
 					
-						<sunrise>6:29 AM</sunrise>
-						<sunset>7:47 PM</sunset>
+						<sunrise>7:20 AM</sunrise>
+						<sunset>4:47 PM</sunset>
 					
 					<daytime>
 						<txtshort>Humid with some sun</txtshort>
@@ -362,8 +362,8 @@
 					<obsdate>12/17/2026</obsdate>
 					<daycode>Thursday</daycode>
 					
-						<sunrise>6:27 AM</sunrise>
-						<sunset>7:48 PM</sunset>
+						<sunrise>7:20 AM</sunrise>
+						<sunset>4:48 PM</sunset>
 					
 					<daytime>
 						<txtshort>Showers around</txtshort>
