@@ -2,7 +2,8 @@
 # Runs Tolvu against the replay server and the demo documents in data/demo/,
 # on a profile of its own, so nothing leaves this machine.
 #   scripts/demo.sh [BUILD_DIR]
-#   DEMO_SERVICE=nws|acu   which service the demo profile selects (default nws when its documents exist)
+#   DEMO_SERVICE=nws|acu|nwsapi   which service the demo profile selects (default nws when its documents exist;
+#                          nwsapi is the live NWS service on its web API)
 #   DEMO_LANG=FRA          the language code the demo services start in (default: none, built-in English)
 #   DEMO_SECONDS=N         quit after N seconds (headless runs and screenshots)
 #   DEMO_UPDATE_FOLDER=update  serve the demo update server's version notice and message of the day (default: quiet)
@@ -129,11 +130,11 @@ export XDG_DATA_HOME="$build/demo-profile"
 profile="$XDG_DATA_HOME/Tolvu"
 rm -rf "$profile"
 mkdir -p "$profile"
-if [ "$service" = acu ]; then
-  default=Service1
-else
-  default=Service0
-fi
+case "$service" in
+  acu) default=Service1 ;;
+  nwsapi) default=Service2 ;;
+  *) default=Service0 ;;
+esac
 lang_line=""
 if [ -n "${DEMO_LANG:-}" ]; then lang_line="Language=$DEMO_LANG"; fi
 cat > "$profile/Tolvu.ini" <<INI
@@ -157,6 +158,7 @@ Default=$default
 [Services]
 Service0=The US National Weather Service
 Service1=AccuWeather.com
+Service2=The US National Weather Service (live)
 
 [Service0]
 Name=NWS
@@ -189,6 +191,21 @@ Longitude=-77.03
 CityName=Washington
 StateCode=DC
 $lang_line
+
+[Service2]
+Name=NWSAPI
+httpBase=$base
+Port=$port
+XML=/stations
+HTML=$base
+Seek=/points
+Location=KDCA
+Latitude=38.8951
+Longitude=-77.0364
+CityName=Washington
+StateCode=DC
+$lang_line
+Radar=183
 
 [Options]
 Update=0

@@ -218,6 +218,10 @@ void TCustomRxImage::SetOption(const std::string &name, bool checked) {
     }
 }
 
+bool TCustomRxImage::HasExtendedOptions(const std::string &filterName) {
+    return optionNames_.size() > 1 && filterName == "Local";
+}
+
 // ---------------------------------------------------------------- image choice
 
 void TCustomRxImage::SetImageName(const std::string &name) {

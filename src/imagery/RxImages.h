@@ -67,6 +67,9 @@ public:
     virtual bool GetOptionValue(const std::string &name, std::string &value);
     virtual void InitOption(const std::string &name, bool checked, const std::string &value);
     virtual void SetOption(const std::string &name, bool checked);
+    // Whether the options window has something to offer for the pictures
+    // under this filter (the map layers of a local NWS site by default).
+    virtual bool HasExtendedOptions(const std::string &filterName);
 
     // ---- plain operations ----
     void SetTargetPicture(QImage *picture);

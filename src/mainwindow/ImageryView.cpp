@@ -371,7 +371,7 @@ void TImageryView::AnimateCheck() {
 }
 
 void TImageryView::ImgOptionsClick() {
-    if (images_ && options_ && images_->GetOptions().size() > 1 && dbFilters->currentText() == "Local") {
+    if (images_ && options_ && images_->HasExtendedOptions(dbFilters->currentText().toStdString())) {
         options_->SetImages(images_);
         options_->show();
         options_->raise();

@@ -756,7 +756,10 @@ void TWxForm::LoadService() {
             if (Data) {
                 try {
                     TDataSet &options = Data->OptionSet();
-                    if (options.Locate("Key", TValue(int64_t(isNwsName(name) || LowerCase(name) == "nwsapi" ? 0 : 1)))) {
+                    // The live NWS service's pictures are service 2's; its icons keep the NWS names.
+                    const bool live = LowerCase(name) == "nwsapi";
+                    Data->SetConditionService(live ? 0 : -1);
+                    if (options.Locate("Key", TValue(int64_t(live ? 2 : isNwsName(name) ? 0 : 1)))) {
                         const TValue filterKey = options.Value("Filter");
                         if (Data->FilterSet().Locate("Key", filterKey)) {
                             Data->ImageSet().SetFilter(Data->FilterSet().AsString("Filter"));

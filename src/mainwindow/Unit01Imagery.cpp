@@ -8,9 +8,11 @@
 #include "controls/GrphCtrls.h"
 #include "imagery/AcuRxImages.h"
 #include "imagery/ImgOptions.h"
+#include "imagery/NWSApiRxImages.h"
 #include "imagery/NWSRxImages.h"
 #include "mainwindow/ImageryView.h"
 #include "mainwindow/Unit01.h"
+#include "nwsapi/NWSApiService.h"
 #include "service/Servers.h"
 #include "service/DataMod.h"
 
@@ -84,10 +86,19 @@ void TWxForm::LoadImagery(const std::string &serviceName) {
     if (imageryReleased_ && !isVisible()) return;  // made when the window is next shown
     const std::string name = LowerCase(serviceName);
     bool nws = true;
-    // The live NWS service has no radar of its own: it shows the NWS radar sites.
-    if (name == "nws" || name == "nwsapi") {
+    if (name == "nws") {
         auto *img = new TNWSRxImages(Data);
         img->IsHostVisible = [this] { return isVisible(); };
+        rxImages_ = img;
+    } else if (name == "nwsapi") {
+        auto *img = new TNWSApiRxImages(Data);
+        // The point's radar site, else the one the settings name (older profiles: "lwx").
+        img->SiteSource = [this] {
+            std::string site;
+            if (auto *api = dynamic_cast<TNWSApiService *>(service_.get())) site = api->RadarSite();
+            if (site.empty()) site = settings_.ReadString(startup_.ActiveSection, "Site", "");
+            return site;
+        };
         rxImages_ = img;
     } else if (name == "acu") {
         rxImages_ = new TAcuRxImages(Data);

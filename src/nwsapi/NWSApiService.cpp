@@ -436,6 +436,13 @@ bool TNWSApiService::ensurePoint(std::string &error) {
     return true;
 }
 
+std::string TNWSApiService::RadarSite() {
+    // Without a place there is nothing to look up, and no setup to ask for from here.
+    if (pointKey().empty()) return {};
+    std::string error;
+    return ensurePoint(error) ? point_.RadarStation : std::string();
+}
+
 bool TNWSApiService::LoadStations(const std::string &text) {
     std::vector<TStation> list;
     if (!ReadStations(text, list)) return false;

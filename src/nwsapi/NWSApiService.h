@@ -122,6 +122,9 @@ public:
     // The point's reply (after a successful lookup).
     bool HasPoint() const { return hasPoint_; }
     const NWSApi::TPoint &Point() const { return point_; }
+    // The point's radar site ("KLWX"); the point is looked up (or read from
+    // its cache) when it is not known yet. "" when it cannot be had.
+    std::string RadarSite();
     // Why the last request failed; Status 0 after a success.
     const NWSApi::TProblem &LastProblem() const { return lastProblem_; }
 

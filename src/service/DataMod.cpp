@@ -1202,6 +1202,13 @@ void AddImageRows(TDataSet &set)
         out.push_back({I(key++), I(0), S("US"), S("Regional"), S(""), S(""), S(r[0]),
                        S(("/ridge/Conus/RadarImg/" + std::string(r[1]) + ".gif").c_str())});
 
+    // The live NWS service's radar: the pre-rendered pictures of radar.weather.gov.
+    // The local row has no ID of its own: the site is the one of the service's point.
+    // 183 is the picture the shipped option row of service 2 already names.
+    out.push_back({I(kLiveLocalRadarKey), I(2), S("US"), S("Local"), S(""), S(""), S("Local radar"), S("")});
+    out.push_back({I(kLiveNationalRadarKey), I(2), S("US"), S("National"), S(""), S("CONUS"),
+                   S("National radar mosaic"), S("")});
+
     const std::string img = ServerBase(TServer::AccuImages);
     // The surface maps live on the web site's graphics folder, not the image server.
     const std::string web = ServerBase(TServer::AccuWeb);
@@ -1315,29 +1322,29 @@ void AddFilterRows(TDataSet &set)
         {0, 0, "US", "Local", "Local", "Service=0 and Region='Local'"},
         {1, 0, "US", "Regional", "Regional", "Service=0 and Region='Regional'"},
         {2, 0, "US", "National", "National", "Service=0 and Region='National'"},
-        {3, 2, "Not Assigned", "Global", "Global", "Service=2 and Region='Global'"},
-        {4, 2, "Not Assigned", "Asia", "Asia", "Service=2 and Region='Asia'"},
-        {5, 2, "Not Assigned", "North America", "North America", "Service=2 and Region='North America'"},
-        {6, 2, "Not Assigned", "South America", "South America", "Service=2 and Region='South America'"},
-        {7, 2, "Not Assigned", "Central America", "Central America", "Service=2 and Region='Central America'"},
-        {8, 2, "Not Assigned", "Europe", "Europe", "Service=2 and Region='Europe'"},
-        {9, 2, "US", "Alaska", "US - Alaska", "Service=2 and Region='Alaska'"},
-        {10, 2, "US", "Central", "Central - US", "Service=2 and Region='Central'"},
-        {11, 2, "US", "Hawaii", "US - Hawaii", "Service=2 and Region='Hawaii'"},
-        {12, 2, "US", "Midwest", "Midwest - US", "Service=2 and Region='Midwest'"},
-        {13, 2, "US", "East", "Eastern - US", "Service=2 and Region='East'"},
-        {14, 2, "US", "East Central", "East Central - US", "Service=2 and Region='East Central'"},
-        {15, 2, "US", "West", "Western - US", "Service=2 and Region='West'"},
-        {16, 2, "US", "West Central", "West Central - US", "Service=2 and Region='West Central'"},
+        {3, -1, "Not Assigned", "Global", "Global", "Service=2 and Region='Global'"},
+        {4, -1, "Not Assigned", "Asia", "Asia", "Service=2 and Region='Asia'"},
+        {5, -1, "Not Assigned", "North America", "North America", "Service=2 and Region='North America'"},
+        {6, -1, "Not Assigned", "South America", "South America", "Service=2 and Region='South America'"},
+        {7, -1, "Not Assigned", "Central America", "Central America", "Service=2 and Region='Central America'"},
+        {8, -1, "Not Assigned", "Europe", "Europe", "Service=2 and Region='Europe'"},
+        {9, -1, "US", "Alaska", "US - Alaska", "Service=2 and Region='Alaska'"},
+        {10, -1, "US", "Central", "Central - US", "Service=2 and Region='Central'"},
+        {11, -1, "US", "Hawaii", "US - Hawaii", "Service=2 and Region='Hawaii'"},
+        {12, -1, "US", "Midwest", "Midwest - US", "Service=2 and Region='Midwest'"},
+        {13, -1, "US", "East", "Eastern - US", "Service=2 and Region='East'"},
+        {14, -1, "US", "East Central", "East Central - US", "Service=2 and Region='East Central'"},
+        {15, -1, "US", "West", "Western - US", "Service=2 and Region='West'"},
+        {16, -1, "US", "West Central", "West Central - US", "Service=2 and Region='West Central'"},
         {17, -1, "US", "North", "North - US", "Service=1 and Region='North'"},
-        {18, 2, "US", "North Central", "North Central - US", "Service=2 and Region='North Central'"},
-        {19, 2, "US", "Northeast", "Northeast - US", "Service=2 and Region='Northeast'"},
-        {20, 2, "US", "Northwest", "Northwest - US", "Service=2 and Region='Northwest'"},
+        {18, -1, "US", "North Central", "North Central - US", "Service=2 and Region='North Central'"},
+        {19, -1, "US", "Northeast", "Northeast - US", "Service=2 and Region='Northeast'"},
+        {20, -1, "US", "Northwest", "Northwest - US", "Service=2 and Region='Northwest'"},
         {21, -1, "US", "South", "South - US", "Service=1 and Region='South'"},
-        {22, 2, "US", "South Central", "South Central - US", "Service=2 and Region='South Central'"},
-        {23, 2, "US", "Southeast", "Southeast -US", "Service=2 and Region='Southeast'"},
-        {24, 2, "US", "Southwest", "Southwest - US", "Service=2 and Region='Southwest'"},
-        {25, 2, "US", "Marine", "Marine", "Service=2 and Region='Marine'"},
+        {22, -1, "US", "South Central", "South Central - US", "Service=2 and Region='South Central'"},
+        {23, -1, "US", "Southeast", "Southeast -US", "Service=2 and Region='Southeast'"},
+        {24, -1, "US", "Southwest", "Southwest - US", "Service=2 and Region='Southwest'"},
+        {25, -1, "US", "Marine", "Marine", "Service=2 and Region='Marine'"},
         {26, 1, "Not Assigned", "Global", "World", "Service=1 and Region='Global'"},
         {27, 1, "Not Assigned", "International", "International", "Service=1 and Region='International'"},
         {28, 1, "US", "National", "United States", "Service=1 and Region='National' and Country='US'"},
@@ -1348,6 +1355,10 @@ void AddFilterRows(TDataSet &set)
         {33, 1, "CA", "Province", "Province CA", "Service=1 and Region='Province' and Country='CA'"},
         {34, -1, "CA", "Local", "Local CA", "Service=2 and Region='Local' and Country='CA'"},
         {35, 1, "Not Assigned", "Marine", "Marine", "Service=1 and Region='Marine'"},
+        // Service 2 is the live NWS service; the filters above that name service 2 are
+        // those of an old image provider whose rows no service shows, so they have none.
+        {36, 2, "US", "Local", "Local", "Service=2 and Region='Local'"},
+        {37, 2, "US", "National", "National", "Service=2 and Region='National'"},
     };
     std::vector<std::vector<TValue>> out;
     for (const TRow &r : rows)
@@ -1360,7 +1371,7 @@ void AddOptionRows(TDataSet &set)
 {
     set.InsertRows({{S("0"), I(0), I(0), I(24), S("FTG")},
                     {S("1"), I(1), I(3), I(391), S("")},
-                    {S("2"), I(2), I(3), I(183), S("")}});
+                    {S("2"), I(2), I(36), I(kLiveLocalRadarKey), S("")}});
 }
 
 // "user: icon, icon; user: ..." with "ra10-ra100" / "shra10-100" standing for
@@ -1577,6 +1588,19 @@ TData::~TData()
     sqlite3_close(db_);
     if (Data == this)
         Data = nullptr;
+}
+
+void TData::SetConditionService(int service)
+{
+    if (service < 0) {
+        condition_->SetFiltered(false);
+        condition_->SetFilter("");
+        condition_->SetMaster(option_.get(), "Key", "Service");
+        return;
+    }
+    condition_->SetMaster(nullptr, "", "");
+    condition_->SetFilter("Service=" + std::to_string(service));
+    condition_->SetFiltered(true);
 }
 
 std::vector<TDataSet *> TData::Sets()

@@ -181,6 +181,10 @@ double GeoDistance(bool kilometres, double lat1, double lon1, double lat2, doubl
 // Square box of the given radius (miles, or kilometres) around a centre.
 TGeoBox GeoBox(double lat, double lon, double radius, bool kilometres);
 
+// ImageSet rows of the live NWS service (service 2).
+constexpr int kLiveLocalRadarKey = 183;     // the site of the service's point
+constexpr int kLiveNationalRadarKey = 184;  // the national mosaic
+
 class TData {
 public:
     // Builds every set with its shipped rows, then loads the stored sets from
@@ -206,6 +210,11 @@ public:
     // Replaces each set by folder + set name + ".wxd" when that file exists;
     // a file that fails to load is ignored.
     void LoadStoredSets(const std::string &folder);
+    // ConditionSet normally follows the current OptionSet row; a service whose
+    // icons are another service's names (the live NWS service uses the NWS
+    // ones while its pictures are service 2's) pins it to that service.
+    // -1 follows OptionSet again.
+    void SetConditionService(int service);
     // The language resource map; replaces ResourceSet's rows.
     void LoadResourceRows(const std::vector<TResourceEntry> &rows);
 

@@ -23,6 +23,7 @@
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "service/DataMod.h"
+#include "service/Servers.h"
 #include "service/WxService.h"
 
 #include "lang/LangDlg.h"
@@ -712,9 +713,10 @@ void TWxSetupDlg::fillImageLists() {
     TData *d = data();
     if (!d || !service_) return;
     try {
-        // The option row of the service: "0" NWS, "1" AccuWeather.
+        // The option row of the service: "0" NWS, "1" AccuWeather, "2" the live NWS service.
         TDataSet &option = d->OptionSet();
-        const std::string row = service_->GetName() == "Acu" ? "1" : "0";
+        const std::string name = UpperCase(service_->GetName());
+        const std::string row = name == "ACU" ? "1" : name == "NWSAPI" ? "2" : "0";
         if (!option.HasRecord() || option.AsString("Key") != row) option.Locate("Key", row);
 
         dlbRxFilter->clear();

@@ -1,7 +1,9 @@
-// The real window with the real NWS service against the replay server and
-// the demo documents: the Current page must come up filled.
+// The real window with the real NWS services against the replay server and
+// the demo documents: the Current page must come up filled, the live
+// service's Imagery page on its own pictures.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 
 #include "ReplayServer.h"
@@ -10,9 +12,13 @@
 #include "controls/GrphCtrls.h"
 #include "controls/nGauges.h"
 #include "dialogs/MsgHook.h"
+#include "imagery/GifWriter.h"
+#include "imagery/NWSApiRxImages.h"
+#include "mainwindow/ImageryView.h"
 #include "mainwindow/Unit01.h"
 #include "platform/Paths.h"
 #include "platform/Sound.h"
+#include "service/DataMod.h"
 #include "service/Servers.h"
 #include "support/TestSupport.h"
 
@@ -56,6 +62,62 @@ TEST(WxFormLive, NwsDemoDocumentsFillTheCurrentPage) {
         EXPECT_NE(form.glLocation->text(), "");
     }
     server.Stop();
+    ClearMsgQueue();
+    ClearServerOverrides();
+}
+
+// The live service on its demo documents, with a radar server of its own: the
+// Imagery page offers its two pictures and shows the site its point names.
+TEST(WxFormLive, LiveServiceShowsItsOwnRadar) {
+    TempProfile profile;
+    SetSoundOutputEnabled(false);
+    TReplayServer api(std::string(TOLVU_SOURCE_DIR) + "/data/demo/nwsapi");
+    ASSERT_TRUE(api.Start(0));
+    const std::string radarRoot = profile.Root() + "radar/";
+    ASSERT_TRUE(ForceDirectories(radarRoot + "ridge/standard"));
+    WriteFile(radarRoot + "routes.txt", "");
+    ASSERT_TRUE(WriteGifFile(radarRoot + "ridge/standard/KLWX_0.gif", {{QImage(60, 55, QImage::Format_RGB32), 0}}));
+    TReplayServer radar(radarRoot);
+    ASSERT_TRUE(radar.Start(0));
+    const std::string base = api.Url("");
+
+    ForceDirectories(ProfilePath());
+    TIniSettings ini(ProfilePath() + SettingsFileName());
+    for (const char *key : {"NWSWeb", "NWSForecast", "NWSAlerts", "USNO", "NWSApi", "NWSRegion", "Update"})
+        ini.WriteString("Servers", key, base);
+    ini.WriteString("Servers", "NWSRadar", radar.Url(""));
+    ini.WriteString("Service", "Default", "Service0");
+    ini.WriteString("Services", "Service0", "The US National Weather Service (live)");
+    for (const auto &[key, value] : std::initializer_list<std::pair<const char *, std::string>>{
+             {"Name", "NWSAPI"}, {"httpBase", base}, {"Location", "KDCA"}, {"Latitude", "38.8951"},
+             {"Longitude", "-77.0364"}, {"Radar", std::to_string(kLiveLocalRadarKey)}})
+        ini.WriteString("Service0", key, value);
+    ini.WriteString("Options", "Update", "0");
+    ini.UpdateFile();
+    for (int i = 0; i < 4; ++i) QueueMsgAnswer(1);
+
+    {
+        TData data("");  // the data module the program starts with
+        Data = &data;
+        TWxForm form;
+        ASSERT_NE(form.Service(), nullptr);
+        auto *rx = dynamic_cast<TNWSApiRxImages *>(form.RxImages());
+        ASSERT_NE(rx, nullptr);
+        EXPECT_TRUE(form.nPageControl->isTabVisible(2));
+        QStringList filters;
+        QComboBox *filterList = form.ImageryView->dbFilters;
+        for (int i = 0; i < filterList->count(); ++i) filters << filterList->itemText(i);
+        EXPECT_EQ(filters, (QStringList{"Local", "National"}));
+        EXPECT_EQ(form.ImageryView->dblImages->currentText(), "Local radar");
+        EXPECT_EQ(rx->ImageName(), "Local radar");
+        EXPECT_EQ(rx->GetSourcePage(), radar.Url("") + "/station/klwx/standard");
+        EXPECT_GE(radar.Hits("/ridge/standard/KLWX_0.gif"), 1);
+        EXPECT_EQ(rx->Frames(), std::vector<std::string>{rx->GetCacheRoot() + "Cache/Images/Ridge/KLWX_0.gif"});
+        // Its icons keep the NWS names although its pictures are service 2's.
+        EXPECT_TRUE(data.ConditionSet().Locate("Icon", std::string("skc")));
+    }
+    api.Stop();
+    radar.Stop();
     ClearMsgQueue();
     ClearServerOverrides();
 }

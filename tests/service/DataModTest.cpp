@@ -143,7 +143,7 @@ TEST(DataSets, ShippedRows)
         {"Service=0 and Region='Local'", 149}, {"Service=0 and Region='National'", 2},
         {"Service=0 and Region='Regional'", 12}, {"Service=1", 116},
         {"Service=1 and Region='Region'", 4},  {"Service=1 and Region='State' and Country='US'", 56},
-        {"Service IS NULL", 1},
+        {"Service IS NULL", 1}, {"Service=2", 2},
     };
     img.SetFiltered(true);
     for (const Count &c : counts) {
@@ -175,13 +175,13 @@ TEST(DataSets, FilterTextsAreSqlAndCannotEscape)
         EXPECT_THROW(img.RecordCount(), TDataError) << bad;
     }
     img.SetFiltered(false);
-    EXPECT_EQ(img.RecordCount(), 507 - 227);
+    EXPECT_EQ(img.RecordCount(), 507 - 227 + 2);  // + the live service's two pictures
 
     // FilterSet compares texts without case.
     TDataSet &flt = data.FilterSet();
     flt.SetMaster(nullptr, "", "");
     flt.SetFiltered(true);
-    flt.SetFilter("Name='local'");
+    flt.SetFilter("Name='local' and Service=0");
     ASSERT_EQ(flt.RecordCount(), 1);
     EXPECT_EQ(flt.AsString("Filter"), "Service=0 and Region='Local'");
 }
@@ -207,6 +207,25 @@ TEST(DataSets, DetailsFollowTheCurrentOption)
     EXPECT_EQ(cond.AsString("UserIcon"), "30A");
     ASSERT_TRUE(cond.Locate("Icon", std::string("00")));
     EXPECT_EQ(cond.AsString("UserIcon"), "54");
+
+    // The live NWS service: its own two filters, whose rows its option row
+    // names; its icons are the NWS names once pinned to service 0.
+    ASSERT_TRUE(opt.Locate("Key", std::string("2")));
+    EXPECT_EQ(Column(flt, "Name"), (std::vector<std::string>{"Local", "National"}));
+    EXPECT_EQ(opt.AsInteger("Location"), kLiveLocalRadarKey);
+    ASSERT_TRUE(flt.Locate("Key", opt.Value("Filter")));
+    TDataSet &img = data.ImageSet();
+    img.SetFilter(flt.AsString("Filter"));
+    img.SetFiltered(true);
+    EXPECT_EQ(Column(img, "Name"), std::vector<std::string>{"Local radar"});
+    img.SetFiltered(false);
+    EXPECT_FALSE(cond.Locate("Icon", std::string("skc")));
+    data.SetConditionService(0);
+    ASSERT_TRUE(cond.Locate("Icon", std::string("skc")));
+    EXPECT_EQ(cond.AsString("UserIcon"), "0");
+    data.SetConditionService(-1);
+    EXPECT_FALSE(cond.Locate("Icon", std::string("skc")));
+    ASSERT_TRUE(opt.Locate("Key", std::string("1")));
 
     // A new detail row takes the master's key.
     data.LocationSet().Append();
@@ -276,7 +295,7 @@ TEST(DataSets, StoredSetsReplaceShippedRowsUnlessDamaged)
     ASSERT_EQ(data.FilterSet().RecordCount(), 1);
     EXPECT_EQ(data.FilterSet().AsString("Name"), "Advisory");
     EXPECT_EQ(data.RegionSet().RecordCount(), 6);
-    EXPECT_EQ(data.ImageSet().RecordCount(), 507 - 227);  // shipped rows, no third-provider rows
+    EXPECT_EQ(data.ImageSet().RecordCount(), 507 - 227 + 2);  // shipped rows: the live service's two, no third-provider rows
 }
 
 TEST(DataSets, TableFileRoundTrip)

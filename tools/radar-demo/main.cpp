@@ -1,7 +1,8 @@
 // Draws the demo radar pictures the replay server hands out in place of the
 // NWS radar server: the local site LWX (latest picture, a loop with its
 // directory listing, the five map layers, a warnings layer) and the national
-// and Northeast mosaics (stills and loops). Map lines come from the us-atlas
+// and Northeast mosaics (stills and loops), and the live service's site and
+// national pictures under /ridge/standard/. Map lines come from the us-atlas
 // TopoJSON files when they are given, else from a few drawn outlines.
 //
 // usage: radar-demo <out dir> [states-10m.json [counties-10m.json]]
@@ -315,6 +316,18 @@ int main(int argc, char **argv) {
     ok &= SaveLoop(out, "Conus/Loop/NatLoop.gif", big);
     ok &= SaveLoop(out, "Conus/Loop/NatLoop_Small.gif", little);
     ok &= SaveLoop(out, "Conus/Loop/northeast_loop.gif", ne);
+
+    // The live service's pictures, as radar.weather.gov draws them now: map and
+    // echoes in one picture, the site's and the national one, each with a loop.
+    std::vector<QImage> siteLoop, conusLoop;
+    for (int i = 0; i < 4; ++i) {
+        siteLoop.push_back(Mosaic(site, states, cells, loopFrames - 3 + i));
+        conusLoop.push_back(Mosaic(conus, states, national, loopFrames - 3 + i));
+    }
+    ok &= Save(out, "ridge/standard/KLWX_0.gif", siteLoop.back());
+    ok &= SaveLoop(out, "ridge/standard/KLWX_loop.gif", siteLoop);
+    ok &= Save(out, "ridge/standard/CONUS_0.gif", conusLoop.back());
+    ok &= SaveLoop(out, "ridge/standard/CONUS_loop.gif", conusLoop);
 
     std::ofstream routes(QString(out + "/routes.txt").toStdString());
     routes << "# Demo radar server: every other picture is served from its own path in this folder.\n"

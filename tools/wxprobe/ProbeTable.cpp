@@ -16,7 +16,7 @@ const std::vector<TProbeCommand> &ProbeCommands() {
         {"nwsapi", "alerts", "nwsapi alerts [POINT] ALERTS", RunNwsApiAlertsCommand},
         {"nwsapi", "points", "nwsapi points POINT", RunNwsApiPointsCommand},
         {"sunmoon", "", "sunmoon FILE", RunSunMoonCommand},
-        {"frames", "--image", "frames --image KEY [--animate] [--radar BASE]", RunFramesCommand},
+        {"frames", "--image", "frames --image KEY [--animate] [--radar BASE] [--site SITE]", RunFramesCommand},
         {"search", "--lat", "search --lat LAT --lon LON", RunSearchCommand},
         {"zip", "", "zip TEXT", RunZipCommand},
         {"acu", "",
