@@ -44,9 +44,10 @@ void TZoomImage::SetZoom(int level) {
     level = std::clamp(level, kZoomMin, kZoomMax);
     if (level == zoom_) return;
     // Keep the view's centre on the same picture point.
-    const QPointF centre = (QPointF(offset_) + QPointF(width() / 2.0, height() / 2.0)) / ZoomScale(zoom_);
+    const QPointF centre = (QPointF(offset_) + QPointF(width() / 2.0, height() / 2.0)) / scale_;
     zoom_ = level;
-    offset_ = (centre * ZoomScale(zoom_) - QPointF(width() / 2.0, height() / 2.0)).toPoint();
+    scale_ = ZoomScale(zoom_);
+    offset_ = (centre * scale_ - QPointF(width() / 2.0, height() / 2.0)).toPoint();
     ClampOffset();
     update();
     if (OnZoomChange) OnZoomChange(zoom_);
@@ -56,14 +57,20 @@ void TZoomImage::ZoomToRect(const QRect &r) {
     const int level = ZoomLevelToFit(r.size(), size());
     const bool changed = level != zoom_;
     zoom_ = level;
-    offset_ = (QPointF(r.topLeft()) * ZoomScale(zoom_)).toPoint();
+    // The bar shows the level below; the picture fills the view exactly, as
+    // quarter steps would leave up to a quarter of it empty.
+    scale_ = ZoomScale(zoom_);
+    if (r.width() > 0 && r.height() > 0)
+        scale_ = std::clamp(std::min(double(width()) / r.width(), double(height()) / r.height()),
+                            ZoomScale(kZoomMin), ZoomScale(kZoomMax));
+    offset_ = (QPointF(r.topLeft()) * scale_).toPoint();
     ClampOffset();
     update();
     if (changed && OnZoomChange) OnZoomChange(zoom_);
 }
 
 void TZoomImage::ClampOffset() {
-    const double s = ZoomScale(zoom_);
+    const double s = scale_;
     const int maxX = std::max(0, int(picture_.width() * s) - width());
     const int maxY = std::max(0, int(picture_.height() * s) - height());
     offset_.setX(std::clamp(offset_.x(), 0, maxX));
@@ -74,7 +81,7 @@ void TZoomImage::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x20, 0x20, 0x30));
     if (!picture_.isNull()) {
-        const double s = ZoomScale(zoom_);
+        const double s = scale_;
         p.setRenderHint(QPainter::SmoothPixmapTransform, s < 1.0);
         p.drawImage(QRectF(-offset_.x(), -offset_.y(), picture_.width() * s, picture_.height() * s), picture_);
     }
@@ -112,7 +119,7 @@ void TZoomImage::mouseReleaseEvent(QMouseEvent *e) {
         const QRect view = QRect(pressPos_, e->pos()).normalized();
         band_ = QRect();
         if (view.width() > 4 && view.height() > 4) {
-            const double s = ZoomScale(zoom_);
+            const double s = scale_;
             const QRect pic(int((view.x() + offset_.x()) / s), int((view.y() + offset_.y()) / s),
                             int(view.width() / s), int(view.height() / s));
             ZoomToRect(pic);
@@ -373,6 +380,14 @@ void TImageryView::AnimateCheck() {
 void TImageryView::ImgOptionsClick() {
     if (images_ && options_ && images_->HasExtendedOptions(dbFilters->currentText().toStdString())) {
         options_->SetImages(images_);
+        // First showing: over the picture's top right corner, not wherever the
+        // window system puts a new tool window (the screen's corner without one).
+        if (!options_->isVisible() && !optionsPlaced_) {
+            options_->adjustSize();
+            const QPoint corner = FWxImage->mapToGlobal(QPoint(FWxImage->width() - options_->width() - 8, 8));
+            options_->move(corner);
+            optionsPlaced_ = true;
+        }
         options_->show();
         options_->raise();
         return;

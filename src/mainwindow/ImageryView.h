@@ -51,6 +51,8 @@ private:
     void ClampOffset();
     QImage picture_;
     int zoom_ = 3;
+    // The scale drawn: the zoom level's, or the exact fit after ZoomToRect.
+    double scale_ = 0.75;
     QPoint offset_;  // picture point at the view's top-left, in view pixels
     QPoint pressPos_, pressOffset_;
     QRect band_;
@@ -99,6 +101,7 @@ private:
     int RadarKey() const;
     void StoreLocation(int key);
 
+    bool optionsPlaced_ = false;
     TData *data_ = nullptr;
     TIniSettings *settings_ = nullptr;
     std::string section_;

@@ -1,4 +1,5 @@
 #include "mainwindow/Unit01.h"
+#include "imagery/ImgOptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -779,7 +780,7 @@ void TWxForm::LoadService() {
             } else {
                 TIconLibrary library;
                 const QPixmap drawn =
-                    library.Load() ? library.Resource(isNwsName(name) ? "LOGO_NWS.PNG" : "LOGO_ACU.PNG") : QPixmap();
+                    library.Load() ? library.Resource(isNwsName(name) || LowerCase(name) == "nwsapi" ? "LOGO_NWS.PNG" : "LOGO_ACU.PNG") : QPixmap();
                 if (!drawn.isNull())
                     Logo1->setPixmap(drawn.scaled(Logo1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             }
@@ -1303,6 +1304,8 @@ void TWxForm::updateStatusForCurrent() {
 
 void TWxForm::nPageControlChange(int index) {
     pageIndex_ = index;
+    // The imagery options belong to the Imagery page.
+    if (index != 2 && ImgOptions) ImgOptions->hide();
     switch (index) {
     case 0:
         if (Hooks.StopImageryAnimation) Hooks.StopImageryAnimation();

@@ -100,6 +100,7 @@ void TWxForm::LoadImagery(const std::string &serviceName) {
             return site;
         };
         rxImages_ = img;
+        nws = false;  // no warnings layer, so no legend for it
     } else if (name == "acu") {
         rxImages_ = new TAcuRxImages(Data);
         nws = false;

@@ -1446,23 +1446,23 @@ void AddConditionRows(TDataSet &set)
         cat(number++, d, "", "");
 
     AddConditionList(out, key, 0,
-                     "0: hi_clr, skc, sunny; 1: hi_nclr, hi_nskc, nskc, sunnyn;"
-                     "2: fair, few, hi_few, hi_moclr, hi_sct, hi_skc, sct; 3: hi_nfew, hi_nmoclr, nfew;"
+                     "0: hi_clr, skc, sunny, wind_skc; 1: hi_nclr, hi_nskc, nskc, sunnyn;"
+                     "2: fair, few, hi_few, hi_moclr, hi_sct, hi_skc, sct, wind_few, wind_sct; 3: hi_nfew, hi_nmoclr, nfew;"
                      "4: hi_ptcldy, pcloudy; 5: hi_nptcldy, hi_nsct, nsct, pcloudyn; 6: hi_mocldy, mcloudy;"
-                     "7: hi_nmocldy, mcloudyn; 8: bkn, cloudy, hiclouds, hi_bkn;"
-                     "9: cloudynight, hi_nbkn, nbkn, nhiclouds; 11: novc, ovc;"
+                     "7: hi_nmocldy, mcloudyn; 8: bkn, cloudy, hiclouds, hi_bkn, wind_bkn;"
+                     "9: cloudynight, hi_nbkn, nbkn, nhiclouds; 11: novc, ovc, wind_ovc;"
                      "12: ra, ra1, ra2, ra4, ra10-ra100, rain; 13: nra, nra10-nra100;"
-                     "16: hi_shwrs, hi_shwrs10-100, showers, shra, shra10-100; 17: hi_nshwrs, hi_nshwrs10-100;"
+                     "16: hi_shwrs, hi_shwrs10-100, showers, shra, shra10-100, rain_showers, rain_showers_hi; 17: hi_nshwrs, hi_nshwrs10-100;"
                      "20: tsra, tsra10-100, tstorm; 21: nsvrtsra, ntsra, ntsra10-100, tstormn;"
-                     "22: hi_tsra, hi_tsra10-100, scttsra, scttsra10-100;"
+                     "22: hi_tsra, hi_tsra10-100, scttsra, scttsra10-100, tsra_sct, tsra_hi;"
                      "23: hi_ntsra, hi_ntsra10-100, nscttsra, nscttsra10-100;"
-                     "24: drizzle, fdrizzle, freezingrain, fzra, fzra1, fzra10-100, fzrara, ip, ip10-100;"
-                     "25: nmix, nraip, nraip10-100; 26: rainandsnow, rasn, rasn10-100; 27: nrasn, nrasn10-100;"
-                     "28: mix, mix10-100, raip, raip10-100, sleet; 30A: snowshowers, snowshwrs;"
+                     "24: drizzle, fdrizzle, freezingrain, fzra, fzra1, fzra10-100, fzrara, ip, ip10-100, rain_fzra, snow_fzra;"
+                     "25: nmix, nraip, nraip10-100; 26: rainandsnow, rasn, rasn10-100, rain_snow; 27: nrasn, nrasn10-100;"
+                     "28: mix, mix10-100, raip, raip10-100, sleet, rain_sleet, snow_sleet; 30A: snowshowers, snowshwrs;"
                      "32: sn, sn10-100, snow; 33: nsn, nsn10-100; 34: blowingsnow, flurries;"
                      "40: wind, wind1, wind2; 41: nwind; 42: fg, fog, mist, sctfg; 43: fogn, nbknfg, nfg;"
-                     "44: hazy; 46: hot, hot1; 48: br, cold, cold1, cold2; 49: du, dust; 50: fu, smoke;"
-                     "51: wswarning, wswatch, blizzard, blizzard10-100; 52: ntor, tor; 53: hurr; 54: na",
+                     "44: hazy, haze; 46: hot, hot1; 48: br, cold, cold1, cold2; 49: du, dust; 50: fu, smoke;"
+                     "51: wswarning, wswatch, blizzard, blizzard10-100; 52: ntor, tor, tornado; 53: hurr, hurricane, tropical_storm; 54: na",
                      false);
     AddConditionList(out, key, 1,
                      "0: 01; 1: 33, 37; 2: 02; 4: 03; 5: 34; 6: 04; 7: 35; 8: 06; 9: 36; 10: 07, 08; 12: 18;"

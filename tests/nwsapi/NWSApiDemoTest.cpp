@@ -15,7 +15,7 @@
 TEST(NWSApiDemo, WashingtonReadsThroughTheReplayServer) {
     ZoneGuard zone("EST5EDT,M3.2.0,M11.1.0");
     TFormatSettings::ResetToDefaults();
-    Clock::Set(EncodeDate(2026, 2, 6) + EncodeTime(17, 0, 0));
+    Clock::Set(EncodeDate(2026, 12, 11) + EncodeTime(17, 0, 0));
     TempProfile profile;
     TReplayServer replay(std::string(TOLVU_SOURCE_DIR) + "/data/demo/nwsapi");
     ASSERT_TRUE(replay.Start());
@@ -44,24 +44,24 @@ TEST(NWSApiDemo, WashingtonReadsThroughTheReplayServer) {
     EXPECT_EQ(svc->GetConditions(), "Light Snow and Mist");
     EXPECT_EQ(svc->GetTemperature(), 31);
     EXPECT_EQ(svc->GetVisibility(), "3");
-    EXPECT_EQ(svc->GetObservationTime(), "2/6/2026 4:52:00 PM");
+    EXPECT_EQ(svc->GetObservationTime(), "12/11/2026 4:52:00 PM");
     EXPECT_EQ(svc->Forecasts().Items(0)->Name, "This Afternoon");
     ASSERT_NE(svc->Alerts(), nullptr);
     ASSERT_EQ(svc->Alerts()->Count(), 2);
     EXPECT_EQ(svc->Alerts()->Items(0)->GetEvent(), "Winter Weather Advisory");
     EXPECT_EQ(svc->Alerts()->Items(1)->GetEvent(), "Wind Advisory");
     EXPECT_EQ(svc->Alerts()->Items(1)->GetGeocode(0), "DCC001");
-    EXPECT_EQ(svc->GetSunrise(), "7:09 AM");
-    EXPECT_EQ(svc->GetSunset(), "5:35 PM");
-    EXPECT_EQ(svc->GetMoonPhase(), "Waning Gibbous");
+    EXPECT_EQ(svc->GetSunrise(), "7:16 AM");
+    EXPECT_EQ(svc->GetSunset(), "4:46 PM");
+    EXPECT_EQ(svc->GetMoonPhase(), "Waxing Crescent");
 
     // The made-up table agrees with the computation for that place and day.
     const double minute = 1.0 / 1440;
-    SunMoon::TSunTime rise = SunMoon::SunEventUTC(SunMoon::TSunEvent::Rise, EncodeDate(2026, 2, 6), 38.8951, -77.0364);
-    SunMoon::TSunTime set = SunMoon::SunEventUTC(SunMoon::TSunEvent::Set, EncodeDate(2026, 2, 6), 38.8951, -77.0364);
-    EXPECT_NEAR(UTCToLocal(rise.UTC), EncodeDate(2026, 2, 6) + EncodeTime(7, 9, 0), 2 * minute);
-    EXPECT_NEAR(UTCToLocal(set.UTC), EncodeDate(2026, 2, 6) + EncodeTime(17, 35, 0), 2 * minute);
-    EXPECT_EQ(SunMoon::MoonPhaseName(EncodeDate(2026, 2, 6), -5.0 / 24), "Waning Gibbous");
+    SunMoon::TSunTime rise = SunMoon::SunEventUTC(SunMoon::TSunEvent::Rise, EncodeDate(2026, 12, 11), 38.8951, -77.0364);
+    SunMoon::TSunTime set = SunMoon::SunEventUTC(SunMoon::TSunEvent::Set, EncodeDate(2026, 12, 11), 38.8951, -77.0364);
+    EXPECT_NEAR(UTCToLocal(rise.UTC), EncodeDate(2026, 12, 11) + EncodeTime(7, 16, 0), 2 * minute);
+    EXPECT_NEAR(UTCToLocal(set.UTC), EncodeDate(2026, 12, 11) + EncodeTime(16, 46, 0), 2 * minute);
+    EXPECT_EQ(SunMoon::MoonPhaseName(EncodeDate(2026, 12, 11), -5.0 / 24), "Waxing Crescent");
 
     // The probe reads the same documents into the same values.
     const std::string demo = std::string(TOLVU_SOURCE_DIR) + "/data/demo/nwsapi/";

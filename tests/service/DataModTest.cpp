@@ -223,6 +223,12 @@ TEST(DataSets, DetailsFollowTheCurrentOption)
     data.SetConditionService(0);
     ASSERT_TRUE(cond.Locate("Icon", std::string("skc")));
     EXPECT_EQ(cond.AsString("UserIcon"), "0");
+    // The web API's own icon names, which the old feeds never sent.
+    for (const auto &[icon, user] : {std::pair{"wind_bkn", "8"}, {"rain_snow", "26"}, {"tsra_hi", "22"},
+                                     {"tropical_storm", "53"}}) {
+        ASSERT_TRUE(cond.Locate("Icon", std::string(icon))) << icon;
+        EXPECT_EQ(cond.AsString("UserIcon"), user) << icon;
+    }
     data.SetConditionService(-1);
     EXPECT_FALSE(cond.Locate("Icon", std::string("skc")));
     ASSERT_TRUE(opt.Locate("Key", std::string("1")));
