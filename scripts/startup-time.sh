@@ -29,7 +29,8 @@ if [ "${1:-}" = "--inside" ]; then
       rm -f "$pristine"
       exit 1
     fi
-    echo "startup-time: run $i: $ms ms"
+    shown="$(printf '%s\n' "$out" | awk '/^first-paint-ms / {print $3; exit}')"
+    echo "startup-time: run $i: $ms ms (showing $shown)"
     times+=("$ms")
   done
   rm -f "$pristine"

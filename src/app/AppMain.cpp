@@ -75,7 +75,8 @@ public:
             done_ = true;
             const std::int64_t ms =
                 launch_ > 1000000000000LL ? QDateTime::currentMSecsSinceEpoch() - launch_ : since_.elapsed();
-            std::printf("first-paint-ms %lld\n", static_cast<long long>(ms));
+            // The caption too, so a run that painted a placeholder shows as such.
+            std::printf("first-paint-ms %lld %s\n", static_cast<long long>(ms), label->Caption().toUtf8().constData());
             std::fflush(stdout);
             // Repeated: a paint inside a nested loop of the window's construction
             // comes before the main loop runs, where a single exit would be lost.
