@@ -45,7 +45,7 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolvu)
 set(CPACK_PACKAGE_VENDOR "Tolvu")
-set(CPACK_PACKAGE_CONTACT "Tolvu developers <tolvu@localhost>")
+set(CPACK_PACKAGE_CONTACT "Tolvu developers <support@tolvu.example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop weather: conditions, forecasts, alerts and radar")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
