@@ -1,4 +1,5 @@
 #include "mainwindow/Unit01.h"
+#include "mainwindow/Tray.h"
 #include "imagery/ImgOptions.h"
 
 #include <QApplication>
@@ -263,6 +264,14 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
 
 TWxForm::~TWxForm() {
     closing_ = true;
+    // The tray watches the whole application and asks this window questions:
+    // it stops watching first, and the window is hidden while it is still
+    // whole, not later by the base class's destructor.
+    if (Tray) {
+        qApp->removeEventFilter(Tray);
+        removeEventFilter(Tray);
+    }
+    hide();
     for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, DurationTimer}) {
         t->disconnect();
         t->stop();

@@ -107,7 +107,7 @@ void TWxForm::BuildAlertsTrayImagery() {
             // The header is the display name, a line break and the caption.
             const size_t nl = header.find('\n');
             const std::string caption = nl == std::string::npos ? header : header.substr(nl + 1);
-            return Tray->ConnectFailurePopUp(QString::fromStdString(caption), false);
+            return Tray && Tray->ConnectFailurePopUp(QString::fromStdString(caption), false);
         };
     if (!h.RefreshImagery) h.RefreshImagery = [this] { ImageryView->RefreshImageryView(); };
     if (!h.StopImageryAnimation) h.StopImageryAnimation = [this] { StopImageryAnimation(); };
