@@ -60,15 +60,7 @@ TAcuRxImages::TAcuRxImages(TData *data) : data_(data) {
 
 TAcuRxImages::~TAcuRxImages() = default;
 
-std::string TAcuRxImages::Row(const char *field) const {
-    if (!data_) return {};
-    try {
-        TDataSet &set = data_->ImageSet();
-        return set.HasRecord() ? set.AsString(field) : std::string();
-    } catch (const TDataError &) {
-        return {};
-    }
-}
+std::string TAcuRxImages::Row(const char *field) const { return CurrentImageSetField(data_, field); }
 
 std::string TAcuRxImages::LookupURL(const std::string &where) const {
     if (!data_) return {};
@@ -120,17 +112,7 @@ void TAcuRxImages::SetOption(const std::string &name, bool checked) {
     SetAnimating(checked);
 }
 
-void TAcuRxImages::HandleAnimate() {
-    // A loop that could not be fetched is not asked for again at every step;
-    // the picture shown stays as it was.
-    if (!loopFailed_) {
-        if (LoadFrame(imageName_) && !frames_.empty()) DrawFrame();
-        else loopFailed_ = true;
-    }
-    ProcessMessages();
-    SetFrame(frameIndex_ + 1);
-    ProcessMessages();
-}
+void TAcuRxImages::HandleAnimate() { StepLoopFile(loopFailed_); }
 
 void TAcuRxImages::HandleGetURL(const std::string &, int &index, std::string &file, std::string &folder) {
     folder = kImagesFolder;

@@ -49,15 +49,7 @@ TNWSApiRxImages::TNWSApiRxImages(TData *data) : data_(data) {
 
 TNWSApiRxImages::~TNWSApiRxImages() = default;
 
-std::string TNWSApiRxImages::Row(const char *field) const {
-    if (!data_) return {};
-    try {
-        TDataSet &set = data_->ImageSet();
-        return set.HasRecord() ? set.AsString(field) : std::string();
-    } catch (const TDataError &) {
-        return {};
-    }
-}
+std::string TNWSApiRxImages::Row(const char *field) const { return CurrentImageSetField(data_, field); }
 
 void TNWSApiRxImages::ResetOptions() {
     TCustomRxImage::ResetOptions();
@@ -138,17 +130,7 @@ void TNWSApiRxImages::ReloadFrames() {
     if (LoadFrame(imageName_) && !frames_.empty()) DrawFrame();
 }
 
-void TNWSApiRxImages::HandleAnimate() {
-    // A loop that could not be fetched is not asked for again at every step;
-    // the picture shown stays as it was.
-    if (!loopFailed_) {
-        if (LoadFrame(imageName_) && !frames_.empty()) DrawFrame();
-        else loopFailed_ = true;
-    }
-    ProcessMessages();
-    SetFrame(frameIndex_ + 1);
-    ProcessMessages();
-}
+void TNWSApiRxImages::HandleAnimate() { StepLoopFile(loopFailed_); }
 
 void TNWSApiRxImages::HandleGetURL(const std::string &, int &index, std::string &file, std::string &folder) {
     folder = kImagesFolder;

@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "platform/Paths.h"
+#include "service/DataMod.h"
 #include "platform/TcpProbe.h"
 #include "service/HttpClient.h"
 #include "service/Servers.h"
@@ -545,4 +546,26 @@ bool TCustomRxImage::Download(const std::string &urlBase, const std::string &fol
         return false;
     }
     return info.exists();
+}
+
+void TCustomRxImage::StepLoopFile(bool &loopFailed) {
+    // A loop that could not be fetched is not asked for again at every step;
+    // the picture shown stays as it was.
+    if (!loopFailed) {
+        if (LoadFrame(imageName_) && !frames_.empty()) DrawFrame();
+        else loopFailed = true;
+    }
+    ProcessMessages();
+    SetFrame(frameIndex_ + 1);
+    ProcessMessages();
+}
+
+std::string CurrentImageSetField(TData *data, const char *field) {
+    if (!data) return {};
+    try {
+        TDataSet &set = data->ImageSet();
+        return set.HasRecord() ? set.AsString(field) : std::string();
+    } catch (const TDataError &) {
+        return {};
+    }
 }

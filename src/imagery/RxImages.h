@@ -138,6 +138,9 @@ protected:
     void SizeTarget(int w, int h);
     void ClearOptions();
     void AddOption(const std::string &name, bool checked);
+    // One animation step over a single loop file: (re)load and draw it until a
+    // load fails, then step its frames. loopFailed is the caller's per-run flag.
+    void StepLoopFile(bool &loopFailed);
 
     std::string imageName_;
     std::string urlBase_, urlPath_;
@@ -169,4 +172,9 @@ private:
 };
 
 // Alpha-keys a picture the way ComposeFrame draws it (exposed for the benchmark and tests).
+class TData;
+// A field of the data module's current image set row; empty without a row,
+// a module or such a field.
+std::string CurrentImageSetField(TData *data, const char *field);
+
 QImage KeyedFrame(const QImage &graphic, std::uint8_t opacity, std::uint8_t keyAlpha);

@@ -55,17 +55,6 @@ struct AcuImagery : ::testing::Test {
         for (const std::string &p : server.Seen()) n += p == path;
         return n;
     }
-    // Runs the animation for the given number of steps.
-    void Animate(TAcuRxImages &rx, int steps) {
-        int n = 0;
-        auto step = rx.OnAnimate;
-        rx.OnAnimate = [&](TCustomRxImage &r) {
-            step(r);
-            if (++n == steps) r.SetOption("Animate", false);
-        };
-        rx.SetOption("Animate", true);
-        rx.OnAnimate = step;
-    }
 };
 
 std::string StillFile(TAcuRxImages &rx, std::string &url) {
@@ -196,7 +185,7 @@ TEST_F(AcuImagery, LoopFetchedAndSteppedWhileAnimating) {
 
         std::vector<QRgb> shown;
         rx.OnDrawn = [&](TCustomRxImage &) { shown.push_back(target.pixel(20, 15)); };
-        Animate(rx, 4);
+        AnimateSteps(rx, 4);
         EXPECT_FALSE(rx.Animating());
         EXPECT_TRUE(server.Asked(c.loop)) << c.key;
         const std::string file = c.loop.substr(c.loop.rfind('/') + 1);
@@ -224,7 +213,7 @@ TEST_F(AcuImagery, MissingLoopIsAskedForOnceAndTheStillStays) {
     Choose(391);
     rx.SetImageName(Name());
     const QImage before = target.copy();
-    Animate(rx, 5);
+    AnimateSteps(rx, 5);
     EXPECT_EQ(Asks(kWorldLoop), Asks(kWorldStill));  // one download's worth
     EXPECT_EQ(target, before);
     EXPECT_FALSE(FileExists(rx.GetCacheRoot() + "Cache/Images/isawmerc.gif"));

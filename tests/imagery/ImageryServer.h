@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "imagery/RxImages.h"
 #include "support/TestSupport.h"
 
 class TImageryServer {
@@ -71,4 +72,16 @@ inline QImage BlockImage(int w, int h, QColor back, QColor block) {
     for (int y = h / 4; y < h - h / 4; ++y)
         for (int x = w / 4; x < w - w / 4; ++x) img.setPixelColor(x, y, block);
     return img;
+}
+
+// Runs a component's animation for the given number of steps, then stops it.
+inline void AnimateSteps(TCustomRxImage &rx, int steps) {
+    int n = 0;
+    auto step = rx.OnAnimate;
+    rx.OnAnimate = [&](TCustomRxImage &r) {
+        step(r);
+        if (++n == steps) r.SetOption("Animate", false);
+    };
+    rx.SetOption("Animate", true);
+    rx.OnAnimate = step;
 }

@@ -57,16 +57,6 @@ struct LiveImagery : ::testing::Test {
         ASSERT_TRUE(images.Locate("Key", TValue(int64_t(key))));
         rx.SetImageName(images.AsString("Name"));
     }
-    void Animate(TNWSApiRxImages &rx, int steps) {
-        int n = 0;
-        auto step = rx.OnAnimate;
-        rx.OnAnimate = [&](TCustomRxImage &r) {
-            step(r);
-            if (++n == steps) r.SetOption("Animate", false);
-        };
-        rx.SetOption("Animate", true);
-        rx.OnAnimate = step;
-    }
     std::vector<std::string> CacheFiles(TNWSApiRxImages &rx) {
         QDir dir(QString::fromStdString(NativePath(rx.GetCacheRoot() + "Cache\\Images\\Ridge\\")));
         std::vector<std::string> names;
@@ -157,7 +147,7 @@ TEST_F(LiveImagery, LoopLoadedIntoFramesAndStepped) {
 
     std::vector<QRgb> shown;
     rx->OnDrawn = [&](TCustomRxImage &) { shown.push_back(target.pixel(30, 27)); };
-    Animate(*rx, 4);
+    AnimateSteps(*rx, 4);
     EXPECT_FALSE(rx->Animating());
     EXPECT_EQ(server->Hits(kLoop), 2);  // its size, then the file
     const std::string loopPath = profile.Profile() + "Cache/Images/Ridge/KLWX_loop.gif";
