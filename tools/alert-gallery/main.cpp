@@ -14,35 +14,18 @@
 #include "mainwindow/Tray.h"
 #include "platform/FormatSettings.h"
 #include "service/WxService.h"
+#include "AlertTestService.h"
 
 namespace {
-struct TGalleryAlert : TCustomAlertItem {
-    std::string Event, Headline, Description, Web, Geocode;
-    TDateTime Effective = 0, Expires = 0;
-    std::string GetEvent() const override { return Event; }
-    std::string GetHeadline() const override { return Headline; }
-    std::string GetDescription() const override { return Description; }
-    std::string GetWeb() const override { return Web; }
-    std::string GetGeocode(int i) const override { return i == 0 ? Geocode : std::string(); }
-    TDateTime GetEffective() const override { return Effective; }
-    TDateTime GetExpires() const override { return Expires; }
-};
-
-struct TGalleryAlerts : TAlerts {
-    explicit TGalleryAlerts(void *owner) : TAlerts(owner, [] { return std::make_unique<TGalleryAlert>(); }) {}
-    TDateTime Sent = 0;
-    TDateTime GetSent() const override { return Sent; }
-};
-
-class TGalleryService : public TCustomWxService {
+// The tests' in-memory alert service, filled with two Austin alerts.
+class TGalleryService : public TAlertTestService {
 public:
-    explicit TGalleryService(void *owner) : TCustomWxService(owner) {
+    explicit TGalleryService(void *owner) : TAlertTestService(owner) {
         name_ = "Gallery";
-        cityName_ = "Austin, TX";
-        auto alerts = std::make_unique<TGalleryAlerts>(this);
+        TMemAlerts *alerts = Mem();
         const TDateTime start = EncodeDate(2024, 5, 1) + EncodeTime(18, 40, 0);
         alerts->Sent = start;
-        auto *a = static_cast<TGalleryAlert *>(alerts->Add());
+        auto *a = static_cast<TMemAlertItem *>(alerts->Add());
         a->Event = "Tornado Warning";
         a->Headline = "Tornado Warning issued May 1 at 6:40PM CDT until May 1 at 7:45PM CDT by NWS Austin/San Antonio";
         a->Description =
@@ -57,7 +40,7 @@ public:
         a->Effective = start;
         a->Expires = start + 65.0 / 1440;
         a->Geocode = "TXC453";
-        auto *b = static_cast<TGalleryAlert *>(alerts->Add());
+        auto *b = static_cast<TMemAlertItem *>(alerts->Add());
         b->Event = "Flood Watch";
         b->Headline = "Flood Watch issued May 1 at 3:12PM CDT until May 2 at 7:00AM CDT";
         b->Description =
@@ -69,7 +52,6 @@ public:
         b->Effective = EncodeDate(2024, 5, 1) + EncodeTime(15, 12, 0);
         b->Expires = EncodeDate(2024, 5, 2) + EncodeTime(7, 0, 0);
         b->Geocode = "TXC453";
-        alerts_ = std::move(alerts);
     }
 };
 }  // namespace
