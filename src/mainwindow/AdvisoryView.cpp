@@ -83,6 +83,8 @@ TAdvisoryView::TAdvisoryView(QWidget *parent) : QWidget(parent) {
     QFont big = bold;
     big.setPointSize(big.pointSize() + 2);
     glHeadline->setFont(big);
+    // A headline keeps up to 56 characters: in this font that takes two lines.
+    glHeadline->setWordWrap(true);
     glAlertLink->setMinimumWidth(1);
     glAlertLink->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont link = font();

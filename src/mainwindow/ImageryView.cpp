@@ -44,7 +44,7 @@ void TZoomImage::SetZoom(int level) {
     level = std::clamp(level, kZoomMin, kZoomMax);
     if (level == zoom_) return;
     // Keep the view's centre on the same picture point.
-    const QPointF centre = (QPointF(offset_) + QPointF(width() / 2.0, height() / 2.0)) / scale_;
+    const QPointF centre = (QPointF(offset_ - Margin()) + QPointF(width() / 2.0, height() / 2.0)) / scale_;
     zoom_ = level;
     scale_ = ZoomScale(zoom_);
     offset_ = (centre * scale_ - QPointF(width() / 2.0, height() / 2.0)).toPoint();
@@ -77,13 +77,19 @@ void TZoomImage::ClampOffset() {
     offset_.setY(std::clamp(offset_.y(), 0, maxY));
 }
 
+QPoint TZoomImage::Margin() const {
+    return QPoint(std::max(0, (width() - int(picture_.width() * scale_)) / 2),
+                  std::max(0, (height() - int(picture_.height() * scale_)) / 2));
+}
+
 void TZoomImage::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x20, 0x20, 0x30));
     if (!picture_.isNull()) {
         const double s = scale_;
+        const QPoint origin = Margin() - offset_;
         p.setRenderHint(QPainter::SmoothPixmapTransform, s < 1.0);
-        p.drawImage(QRectF(-offset_.x(), -offset_.y(), picture_.width() * s, picture_.height() * s), picture_);
+        p.drawImage(QRectF(origin.x(), origin.y(), picture_.width() * s, picture_.height() * s), picture_);
     }
     if (!band_.isNull()) {
         p.setPen(QPen(Qt::yellow, 1, Qt::DashLine));
@@ -120,7 +126,8 @@ void TZoomImage::mouseReleaseEvent(QMouseEvent *e) {
         band_ = QRect();
         if (view.width() > 4 && view.height() > 4) {
             const double s = scale_;
-            const QRect pic(int((view.x() + offset_.x()) / s), int((view.y() + offset_.y()) / s),
+            const QPoint at = view.topLeft() - Margin() + offset_;
+            const QRect pic(int(at.x() / s), int(at.y() / s),
                             int(view.width() / s), int(view.height() / s));
             ZoomToRect(pic);
         }
@@ -156,6 +163,7 @@ TImageryView::TImageryView(QWidget *parent) : QWidget(parent) {
     ZoomBar->setToolTip("Mouse Wheel: +/- Zoom\nLeft Mouse:     +/- Zoom");
     gLabel11 = new QLabel("ZOOM Level", this);
     gLabel11->setObjectName("gLabel11");
+    gLabel11->setStyleSheet("color: white;");
     Animate = new TgCheckLabel(this);
     Animate->setObjectName("Animate");
     Animate->SetCaption("   Animate");

@@ -49,6 +49,8 @@ protected:
 
 private:
     void ClampOffset();
+    // Where a picture smaller than the view starts, so it sits in the middle.
+    QPoint Margin() const;
     QImage picture_;
     int zoom_ = 3;
     // The scale drawn: the zoom level's, or the exact fit after ZoomToRect.

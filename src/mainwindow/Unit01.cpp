@@ -35,6 +35,7 @@
 #include "mainwindow/IconLibrary.h"
 #include "mainwindow/WxFormCalc.h"
 #include "platform/Clock.h"
+#include "platform/Memory.h"
 #include "platform/FormatSettings.h"
 #include "platform/Instance.h"
 #include "platform/Paths.h"
@@ -272,7 +273,7 @@ TWxForm::~TWxForm() {
         removeEventFilter(Tray);
     }
     hide();
-    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, DurationTimer}) {
+    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, DurationTimer, trimTimer_}) {
         t->disconnect();
         t->stop();
     }
@@ -409,6 +410,13 @@ void TWxForm::buildLayout() {
     AlertTimer = timer("AlertTimer", 120000);
     InsetTimer = timer("InsetTimer", 300000);
     DurationTimer = timer("DurationTimer", 30000, true);
+    // Hidden in the tray the program sleeps for minutes between refreshes:
+    // a few seconds after each it hands back what the refresh brought in.
+    trimTimer_ = timer("TrimTimer", 3000, true);
+    connect(trimTimer_, &QTimer::timeout, this, [this] {
+        if (hiddenInTray_ && !closing_ && !currentBusy_ && !forecastBusy_ && !alertsBusy_ && animationDepth_ == 0)
+            ReleaseResidentMemory();
+    });
     connect(CurrentTimer, &QTimer::timeout, this, [this] { Guarded([this] { RefreshCurrentView(); }); });
     connect(ForecastTimer, &QTimer::timeout, this, [this] { Guarded([this] { RefreshForecastView(); }); });
     connect(AlertTimer, &QTimer::timeout, this, [this] { Guarded([this] { RefreshAlertsView(); }); });
@@ -852,6 +860,7 @@ void TWxForm::BusyStart() {
 void TWxForm::BusyStop() {
     WorkImage->Stop();
     QCoreApplication::processEvents();
+    if (hiddenInTray_ && trimTimer_) trimTimer_->start();
 }
 
 void TWxForm::Wait(int ms) {
@@ -1488,10 +1497,12 @@ void TWxForm::MinimizeToTray() {
     hiddenInTray_ = true;
     hide();
     ReleaseImagery();
+    if (trimTimer_) trimTimer_->start();
 }
 
 void TWxForm::RestoreFromTray() {
     hiddenInTray_ = false;
+    if (trimTimer_) trimTimer_->stop();
     showNormal();
     raise();
     activateWindow();

@@ -257,6 +257,7 @@ public:
     QTimer *AlertTimer = nullptr;
     QTimer *InsetTimer = nullptr;
     QTimer *DurationTimer = nullptr;
+    QTimer *trimTimer_ = nullptr;  // hands memory back while hidden in the tray
 
     // ---- operations ----
     void LoadService();

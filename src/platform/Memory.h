@@ -1,0 +1,10 @@
+#pragma once
+// Gives memory the program holds but does not need back to the system, the
+// way Windows trims the working set of a program that is minimised: freed
+// heap pages, and the clean pages of program and library files that only
+// this process keeps resident. They come back from disk when next used.
+#include <cstddef>
+
+// Returns how many bytes of file mappings were offered to the kernel (0 where
+// the kernel cannot take them back; nothing breaks then).
+std::size_t ReleaseResidentMemory();
