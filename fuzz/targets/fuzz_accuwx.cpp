@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::Use(w.Units().Temp());
     fuzz::Use(w.Local().City());
     fuzz::Use(w.Local().Time());
-    fuzz::Use(w.Watchwarnareas().Isactive());
+    Try([&] { return w.Watchwarnareas().Isactive(); });  // a missing attribute throws, as the service expects
     fuzz::Use(w.Watchwarnareas().Url());
     AccuWx::TAcuCurrent cc = w.Currentconditions();
     fuzz::Use(cc.Observationtime());

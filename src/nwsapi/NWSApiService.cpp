@@ -771,7 +771,11 @@ void TNWSApiService::RefreshForecast() {
         if (!error.empty()) failed(TKind::Forecast, error);
         return;
     }
-    const std::string url = rebase(point_.ForecastUrl);
+    std::string url = rebase(point_.ForecastUrl);
+    // The worded forecast states its temperatures, winds and amounts in these
+    // units: the user's, not the API's default.
+    if (!url.empty()) url += (url.find('?') == std::string::npos ? "?units=" : "&units=") +
+                             std::string(GetScale() == 1 ? "si" : "us");
     std::string body;
     if (url.empty() || fetch(url, body) == TFetch::Failed) {
         failed(TKind::Forecast, problemText(url));

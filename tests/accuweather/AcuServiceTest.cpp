@@ -540,6 +540,18 @@ TEST_F(AcuServiceTest, AlertsFollowTheWatchArea) {
     svc->RefreshAlerts();
     EXPECT_EQ(svc->Alerts(), nullptr);
     EXPECT_EQ(events, "");
+
+    // A watch area with a page address but without the flag is not active.
+    Serve(ActiveAlertsDoc());
+    svc->SetScale(1);
+    svc->RefreshCurrent();
+    ASSERT_NE(svc->GetAlertURL(), "");
+    Serve(replaced(ActiveAlertsDoc(), "isactive=\"1\"", ""));
+    const int hits = Hits();
+    svc->SetScale(0);
+    svc->RefreshCurrent();
+    EXPECT_EQ(Hits(), hits + 1);
+    EXPECT_EQ(svc->GetAlertURL(), "");
 }
 
 TEST_F(AcuServiceTest, CitySearchSendsFormEncodedText) {

@@ -277,6 +277,7 @@ protected:
             seen.push_back(target);
             agents.push_back(req.get_header_value("User-Agent"));
             ims.push_back(req.get_header_value("If-Modified-Since"));
+            if (req.path.find("/forecast") != std::string::npos) units.push_back(req.get_param_value("units"));
             auto it = replies.find(req.path);
             if (it == replies.end()) {
                 res.status = 404;
@@ -334,7 +335,7 @@ protected:
     LocalHttpServer server;
     std::mutex m;
     std::map<std::string, Reply> replies;
-    std::vector<std::string> seen, agents, ims;
+    std::vector<std::string> seen, agents, ims, units;
     bool notModified = false;
     TIniSettings ini;
     std::unique_ptr<TNWSApiService> svc;
@@ -375,6 +376,15 @@ TEST_F(NWSApiServerTest, RefreshesFollowThePointWithAnIdentifyingAgent) {
     EXPECT_EQ(r.CityState, "Hoboken, NJ");
     EXPECT_EQ(r.County, "NYC061");
     EXPECT_EQ(r.Latitude, "40.7833");
+}
+
+// The worded texts come in the user's units; a change of scale asks again.
+TEST_F(NWSApiServerTest, ForecastIsAskedForInTheChosenUnits) {
+    svc->RefreshForecast();
+    svc->SetScale(1);
+    svc->RefreshForecast();
+    EXPECT_EQ(events, "FF");
+    EXPECT_EQ(units, (std::vector<std::string>{"us", "si"}));
 }
 
 TEST_F(NWSApiServerTest, RepliesAreCachedAndRevalidated) {
