@@ -36,7 +36,12 @@ if(RSVG_CONVERT)
     list(APPEND icon_outputs ${png})
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
-  add_custom_target(tolvu_icons ALL DEPENDS ${icon_outputs})
+  # The windows and the tray take theirs from beside the program when no icon theme has it.
+  set(window_icon ${TOLVU_STAGE}/Images/${TOLVU_APP_ID}.png)
+  add_custom_command(OUTPUT ${window_icon}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/icons/256/${TOLVU_APP_ID}.png ${window_icon}
+    DEPENDS ${CMAKE_BINARY_DIR}/icons/256/${TOLVU_APP_ID}.png VERBATIM)
+  add_custom_target(tolvu_icons ALL DEPENDS ${icon_outputs} ${window_icon})
 else()
   message(STATUS "rsvg-convert not found: only the scalable icon is installed")
 endif()

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 #include <QDesktopServices>
 #include <QLocale>
@@ -138,6 +140,13 @@ void FillFormatSettings(TFormatSettings &fs, const QLocale &locale) {
     fs.DecimalSeparator = firstChar(locale.decimalPoint(), '.');
 }
 
+static QIcon ProgramIcon() {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("app.tolvu.Tolvu"));
+    const QString beside = QString::fromStdString(DataPath() + "Images/app.tolvu.Tolvu.png");
+    if (icon.isNull() && QFileInfo::exists(beside)) icon = QIcon(beside);
+    return icon;
+}
+
 bool OpenWithDesktop(const std::string &target) {
     const QString t = QString::fromStdString(target);
     QUrl url = QUrl::fromUserInput(t);
@@ -171,6 +180,9 @@ int RunTolvu(int argc, char **argv) {
     if (!key.empty()) instanceLock.Acquire(key);  // held until the loop ends
 
     QApplication app(argc, argv);
+    // Lets the desktop match the windows to the installed launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvu.Tolvu"));
+    QApplication::setWindowIcon(ProgramIcon());
     InstallMsgDialogHandler();
     TWxForm::UseDialogPictures() = true;
     SetShellOpener(OpenWithDesktop);

@@ -84,6 +84,8 @@ QList<QPixmap> AlertTrayFrames() {
 TTray::TTray(QWidget *window) : QObject(window), window_(window) {
     icon_ = new QSystemTrayIcon(this);
     icon_->setToolTip(QStringLiteral("Tolvu"));
+    // The program's own picture until the first temperature replaces it.
+    icon_->setIcon(QApplication::windowIcon());
     buildMenu();
     icon_->setContextMenu(menu_);
     connect(icon_, &QSystemTrayIcon::activated, this, &TTray::onActivated);
