@@ -13,6 +13,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
 bin="$build/bin"
+# The demo place is Washington: the clock reads as it does for a user there,
+# so periods, tiles and times follow that day (TZ chosen by the caller wins).
+export TZ="${TZ:-America/New_York}"
 for exe in Tolvu replay-server; do
   if [ ! -x "$bin/$exe" ]; then
     echo "demo: $bin/$exe is missing; build first (make demo builds it)" >&2

@@ -44,17 +44,28 @@ PY
     awk -v t="$ticks" -v hz="$hz" 'BEGIN {printf "%.2f s", t / hz}'
   }
   alive() { kill -0 "$pid" 2>/dev/null; }
-  # Start: once the first refreshes are done (a few seconds in).
-  sleep 5
-  alive || { echo "soak: Tolvu exited early" >&2; wait "$pid"; exit 1; }
-  echo "soak: rss start  $(rss)  cpu $(cpu)  (t=5 s)"
+  # The resident memory every second: a refresh briefly brings in what it
+  # needs, so each mark shows the least, the median and the most of the
+  # minute before it as well as the reading at that moment.
+  samples="$(mktemp)"
   half=$(( seconds / 2 ))
-  [ "$half" -gt 5 ] && sleep $(( half - 5 ))
-  alive || { echo "soak: Tolvu exited before the middle" >&2; wait "$pid"; exit 1; }
-  echo "soak: rss middle $(rss)  cpu $(cpu)  (t=$half s)"
-  [ "$seconds" -gt "$half" ] && sleep $(( seconds - half ))
-  alive || { echo "soak: Tolvu exited before the end" >&2; wait "$pid"; exit 1; }
-  echo "soak: rss end    $(rss)  cpu $(cpu)  (t=$seconds s)"
+  window() {
+    awk -v from="$1" -v to="$2" '$1 > from && $1 <= to {print $2}' "$samples" | sort -n | awk '
+      {v[NR] = $1} END {if (NR) printf "least %d kB  median %d kB  most %d kB", v[1], v[int((NR + 1) / 2)], v[NR]}'
+  }
+  mark() {
+    local label=$1 t=$2
+    echo "soak: rss $label $(rss)  cpu $(cpu)  (t=$t s; minute before: $(window $(( t - 60 )) "$t"))"
+  }
+  for t in $(seq 1 "$seconds"); do
+    sleep 1
+    alive || { echo "soak: Tolvu exited after $t s" >&2; wait "$pid"; rm -f "$samples"; exit 1; }
+    echo "$t $(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")" >>"$samples"
+    if [ "$t" -eq 5 ]; then echo "soak: rss start  $(rss)  cpu $(cpu)  (t=5 s)"; fi
+    if [ "$t" -eq "$half" ]; then mark middle "$t"; fi
+    if [ "$t" -eq "$seconds" ]; then mark end "$t"; fi
+  done
+  rm -f "$samples"
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   [ -n "$tray" ] && kill "$tray" 2>/dev/null || true
