@@ -88,14 +88,14 @@ std::string OrdinalDay(TDateTime dt) {
     return std::to_string(d) + OrdinalSuffix(d);
 }
 
-TPeriodName NamePeriod(TDateTime x, TDateTime now) {
+TPeriodName NamePeriod(TDateTime x, TDateTime now, bool dayPeriod) {
     static const char *const kWeekdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                              "Thursday", "Friday", "Saturday"};
     const double today = std::floor(now);
     const double day = std::floor(x);
     // Times within a millisecond of noon count as noon.
     const double msDay = 1.0 / 86400000.0;
-    const bool afternoon = (x - day) > 0.5 - msDay;
+    const bool afternoon = (x - day) > 0.5 - msDay && !(dayPeriod && day >= today);
 
     if (day < today) return {"OVERNIGHT", "Overnight", true};
     if (afternoon) {

@@ -48,7 +48,10 @@ struct TPeriodName {
     std::string BuiltIn;  // English text
     bool Night = false;
 };
-TPeriodName NamePeriod(TDateTime x, TDateTime now);
+// dayPeriod: the service calls it a day period (in 12-hour periods, a name
+// without "ight"); one that starts after noon, as the live service's "This
+// Afternoon" does, is still named for its day.
+TPeriodName NamePeriod(TDateTime x, TDateTime now, bool dayPeriod = false);
 // The name as the tile shows it.
 std::string PeriodText(const TPeriodName &name, const TLangView &lang);
 

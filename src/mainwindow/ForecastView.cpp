@@ -298,10 +298,10 @@ void TDayControl::SetInfo(const QString &text) { info_->SetCaption(text); }
 TColor TDayControl::TagColor() const { return ofWeek_->FontColor(); }
 void TDayControl::SetTagColor(TColor c) { ofWeek_->SetFontColor(c); }
 
-void TDayControl::SetDateTime(TDateTime x) {
+void TDayControl::SetDateTime(TDateTime x, bool dayPeriod) {
     dateTime_ = x;
     const TLangView &lang = strip_->Options().Lang;
-    const TPeriodName name = NamePeriod(x, Clock::Now());
+    const TPeriodName name = NamePeriod(x, Clock::Now(), dayPeriod);
     ofWeek_->SetCaption(Q(PeriodText(name, lang)));
     night_ = name.Night;
     SetNight(night_);
@@ -561,7 +561,7 @@ void TForecastStrip::FillTile(int i, TCustomWxService &svc, TIconLibrary &lib) {
 
     t->SetSummary(Q(p->Summary));
     t->SetInfo(Q(p->PrecipText));
-    t->SetDateTime(p->Date);
+    t->SetDateTime(p->Date, periods12_ && !p->Name.empty() && p->Name.find("ight") == std::string::npos);
     t->SetHint(p->Detail.empty() ? QStringLiteral("Forecast Detail not available.") : Q(p->Detail));
 
     const TTempCaptions c = TemperatureCaptions(*p, periods12_, options_.Lang);

@@ -105,7 +105,8 @@ public:
     bool Night() const { return night_; }
     virtual void SetNight(bool night);
     TDateTime DateTime() const { return dateTime_; }
-    virtual void SetDateTime(TDateTime x);
+    // dayPeriod: see NamePeriod.
+    virtual void SetDateTime(TDateTime x, bool dayPeriod = false);
 
     TgLabel *DateText() const { return dateText_; }
     TgLabel *OfWeek() const { return ofWeek_; }

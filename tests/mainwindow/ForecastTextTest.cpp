@@ -20,6 +20,7 @@ TEST(ForecastText, PeriodNamesFollowTheDayAndTheHourOfTheStart) {
         TDateTime start;
         const char *key;
         bool night;
+        bool dayPeriod = false;  // named as a day by the service
     } cases[] = {
         {At(2024, 3, 12, 18), "OVERNIGHT", true},  // started yesterday evening
         {At(2024, 3, 13, 6), "TODAY", false},
@@ -31,9 +32,12 @@ TEST(ForecastText, PeriodNamesFollowTheDayAndTheHourOfTheStart) {
         {At(2024, 3, 15, 6), "Friday", false},
         {At(2024, 3, 17, 6), "Sunday", false},
         {At(2024, 3, 18, 18), "NIGHT", true},
+        {At(2024, 3, 13, 16), "TODAY", false, true},  // "This Afternoon"
+        {At(2024, 3, 14, 13), "TOMORROW", false, true},
+        {At(2024, 3, 12, 16), "OVERNIGHT", true, true},
     };
     for (const Case &c : cases) {
-        const TPeriodName n = NamePeriod(c.start, kNow);
+        const TPeriodName n = NamePeriod(c.start, kNow, c.dayPeriod);
         EXPECT_EQ(n.Key, c.key) << DateTimeToStr(c.start);
         EXPECT_EQ(n.Night, c.night) << DateTimeToStr(c.start);
     }

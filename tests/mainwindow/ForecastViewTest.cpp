@@ -2,6 +2,8 @@
 // their names, colours and captions, the inset and the forecast balloon.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -21,13 +23,14 @@ public:
     std::string forecastTime;
     std::string GetForecastTime() override { return forecastTime; }
 
-    // 12-hour periods from today 06:00 on, day and night in turn.
+    // 12-hour periods from firstStart on, named day or night by their start as services do.
     void FillPeriods(int count, TDateTime firstStart) {
         Forecasts().Clear();
         for (int i = 0; i < count; ++i) {
             TForecastItem *p = Forecasts().Add();
             p->Date = firstStart + i * 0.5;
-            p->Name = i % 2 ? "Night " + std::to_string(i) : "Day " + std::to_string(i);
+            const bool night = p->Date - std::floor(p->Date) >= 0.5;
+            p->Name = (night ? "Night " : "Day ") + std::to_string(i);
             p->Summary = "Sunny";
             p->Detail = p->Name + ": Sunny, with a high near 70.";
             p->HighTemp = 70 + i;
@@ -157,7 +160,7 @@ TEST_F(ForecastView, InsetTextAndItsScrollBar) {
     svc.Forecasts().Items(0)->Detail = "";
     strip.ShowForecast(svc);
     EXPECT_EQ(strip.glDetail->Caption(),
-              "Night 1: Sunny, with a high near 70.\r\n\r\nDay 2: Sunny, with a high near 70.");
+              "Day 1: Sunny, with a high near 70.\r\n\r\nNight 2: Sunny, with a high near 70.");
     EXPECT_TRUE(strip.InsetScrollBar->isHidden());
 
     std::string longText;
