@@ -257,7 +257,6 @@ public:
     QTimer *AlertTimer = nullptr;
     QTimer *InsetTimer = nullptr;
     QTimer *DurationTimer = nullptr;
-    QTimer *trimTimer_ = nullptr;  // hands memory back while hidden in the tray
 
     // ---- operations ----
     void LoadService();
@@ -381,6 +380,7 @@ private:
     std::vector<std::string> language_;
     bool closing_ = false;
     bool hiddenInTray_ = false;
+    QTimer *trimTimer_ = nullptr;  // hands memory back while hidden in the tray
     bool imageryReleased_ = false;
     bool setupOpen_ = false;
     bool constructing_ = true;

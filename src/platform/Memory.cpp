@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <cstdio>
-#include <cstring>
 
 #ifdef __GLIBC__
 #include <malloc.h>
