@@ -276,6 +276,7 @@ void TDayControl::Arrange() {
     ofWeek_->setGeometry(c.left(), c.bottom() + 1 - 20, c.width(), 20);
     info_->setGeometry(c.left(), ofWeek_->y() - 16, c.width(), 16);
     summary_->setGeometry(7, imageHeight + 15, w - 16, 32);
+    FitSummary();
     high_->setGeometry(8, imageHeight, w - 24, 18);
     low_->setGeometry(8, imageHeight, w - 24, 18);
     edge_->setGeometry(rect());
@@ -288,7 +289,25 @@ void TDayControl::resizeEvent(QResizeEvent *e) {
 }
 
 QString TDayControl::Summary() const { return summary_->Caption(); }
-void TDayControl::SetSummary(const QString &text) { summary_->SetCaption(Q(ShortenSummary(S(text)))); }
+void TDayControl::SetSummary(const QString &text) {
+    summary_->SetCaption(Q(ShortenSummary(S(text))));
+    FitSummary();
+}
+
+// The live service's summaries run long ("Chance Light Snow then Mostly
+// Cloudy"): a smaller font, down to 6 points, before the third line spills
+// over the precipitation line.
+void TDayControl::FitSummary() {
+    QFont f = summary_->font();
+    const QRect room(0, 0, summary_->width(), 1000);
+    for (int pt = 8; pt >= 6; --pt) {
+        f.setPointSize(pt);
+        const QRect need =
+            QFontMetrics(f).boundingRect(room, Qt::TextWordWrap | Qt::AlignHCenter, summary_->Caption());
+        if (room.width() <= 0 || need.height() <= summary_->height()) break;
+    }
+    summary_->setFont(f);
+}
 QString TDayControl::High() const { return high_->Caption(); }
 void TDayControl::SetHigh(const QString &text) { high_->SetCaption(text); }
 QString TDayControl::Low() const { return low_->Caption(); }

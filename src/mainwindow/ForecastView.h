@@ -140,6 +140,7 @@ protected:
 
 private:
     void Arrange();
+    void FitSummary();
     TForecastStrip *strip_;
     bool night_ = false;
     TDateTime dateTime_ = 0;

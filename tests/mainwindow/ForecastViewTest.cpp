@@ -132,6 +132,22 @@ TEST_F(ForecastView, FirstTonightTileShowsItsDateWithATranslatedName) {
     EXPECT_EQ(strip.Tile(2)->DateText()->Caption(), "");
 }
 
+// A long summary takes a smaller font rather than running over the line below it.
+TEST_F(ForecastView, LongSummaryShrinksToItsTwoLines) {
+    svc.FillPeriods(2, At(2024, 3, 13, 6));
+    svc.Forecasts().Items(1)->Summary = "Chance Light Snow then Mostly Cloudy";
+    strip.ShowForecast(svc);
+    auto summaryLabel = [&](int i) { return strip.Tile(i)->findChild<TgLabel *>("FSummary"); };
+    ASSERT_NE(summaryLabel(0), nullptr);
+    EXPECT_EQ(summaryLabel(0)->font().pointSize(), 8);  // "Sunny"
+    const TgLabel *longOne = summaryLabel(1);
+    EXPECT_LT(longOne->font().pointSize(), 8);
+    const QRect need = QFontMetrics(longOne->font())
+                           .boundingRect(QRect(0, 0, longOne->width(), 1000), Qt::TextWordWrap | Qt::AlignHCenter,
+                                         longOne->Caption());
+    EXPECT_LE(need.height(), longOne->height());
+}
+
 TEST_F(ForecastView, TemperatureLabelsFor12And24HourPeriods) {
     svc.FillPeriods(2, At(2024, 3, 13, 6));
     strip.ShowForecast(svc);
