@@ -396,6 +396,8 @@ void TWxForm::buildLayout() {
         utility->addWidget(w, 0, Qt::AlignHCenter);
     nUtility->setFixedWidth(kTabAcross);
     nUtility->adjustSize();
+    nPageControl->installEventFilter(this);
+    nPageControl->Tabs()->installEventFilter(this);
     TabHideShow();
 
     auto timer = [this](const char *name, int ms, bool single = false) {
@@ -1431,6 +1433,14 @@ bool TWxForm::event(QEvent *e) {
 }
 
 bool TWxForm::eventFilter(QObject *watched, QEvent *e) {
+    // The tabs get their place only when the window is first shown, which for
+    // a start in the tray is long after construction: the bar below follows them.
+    if (nPageControl && (watched == nPageControl || watched == nPageControl->Tabs()) &&
+        (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+        // After the tabs have laid themselves out for the new size.
+        QMetaObject::invokeMethod(this, [this] { TabHideShow(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (e->type() != QEvent::MouseButtonRelease) return QMainWindow::eventFilter(watched, e);
     auto *me = static_cast<QMouseEvent *>(e);
     if (me->button() != Qt::LeftButton) return false;

@@ -259,6 +259,15 @@ TEST(WxFormNoService, UnknownServiceNameLeavesTheWindowWithoutOne) {
     form.RefreshCurrentView();
     form.RefreshAlertsView();
     EXPECT_FALSE(form.nPageControl->isTabVisible(1));
+
+    // Shown only now, as after a start in the tray: the tabs have just found
+    // their place, and the bar of small buttons sits under them.
+    ASSERT_FALSE(form.isVisible());
+    form.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const QPoint tabsAt = form.nPageControl->Tabs()->mapTo(form.centralWidget(), QPoint(0, 0));
+    EXPECT_EQ(form.nUtility->x(), tabsAt.x());
+    EXPECT_GT(form.nUtility->y(), tabsAt.y());
 }
 
 TEST_F(WxFormRefresh, SettingsChangedDuringARefreshWaitForItsEnd) {
