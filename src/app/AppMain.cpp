@@ -140,9 +140,12 @@ void FillFormatSettings(TFormatSettings &fs, const QLocale &locale) {
     fs.DecimalSeparator = firstChar(locale.decimalPoint(), '.');
 }
 
+// The desktop file's and the icon's name.
+constexpr char kAppId[] = "app.tolvu.Tolvu";
+
 static QIcon ProgramIcon() {
-    QIcon icon = QIcon::fromTheme(QStringLiteral("app.tolvu.Tolvu"));
-    const QString beside = QString::fromStdString(DataPath() + "Images/app.tolvu.Tolvu.png");
+    QIcon icon = QIcon::fromTheme(QLatin1String(kAppId));
+    const QString beside = QString::fromStdString(DataPath() + "Images/" + kAppId + ".png");
     if (icon.isNull() && QFileInfo::exists(beside)) icon = QIcon(beside);
     return icon;
 }
@@ -181,7 +184,7 @@ int RunTolvu(int argc, char **argv) {
 
     QApplication app(argc, argv);
     // Lets the desktop match the windows to the installed launcher and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvu.Tolvu"));
+    QGuiApplication::setDesktopFileName(QLatin1String(kAppId));
     QApplication::setWindowIcon(ProgramIcon());
     InstallMsgDialogHandler();
     TWxForm::UseDialogPictures() = true;

@@ -299,12 +299,14 @@ void TDayControl::SetSummary(const QString &text) {
 // over the precipitation line.
 void TDayControl::FitSummary() {
     QFont f = summary_->font();
+    f.setPointSize(8);
     const QRect room(0, 0, summary_->width(), 1000);
-    for (int pt = 8; pt >= 6; --pt) {
+    // Not laid out yet: Arrange fits it again once the tile has its size.
+    for (int pt = 7; pt >= 6 && room.width() > 0; --pt) {
+        if (QFontMetrics(f).boundingRect(room, Qt::TextWordWrap | Qt::AlignHCenter, summary_->Caption()).height() <=
+            summary_->height())
+            break;
         f.setPointSize(pt);
-        const QRect need =
-            QFontMetrics(f).boundingRect(room, Qt::TextWordWrap | Qt::AlignHCenter, summary_->Caption());
-        if (room.width() <= 0 || need.height() <= summary_->height()) break;
     }
     summary_->setFont(f);
 }

@@ -1,9 +1,6 @@
 // The main window's Imagery page: the active service's imagery component, the
 // options window and the radar choice stored in the settings.
 #include <QTimer>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "controls/GrphCtrls.h"
 #include "imagery/AcuRxImages.h"
@@ -124,12 +121,9 @@ void TWxForm::ReleaseImagery() {
     if (animationDepth_ > 0 || imageryReleased_) return;
     FreeImagery();
     if (ImageryView) ImageryView->ReleasePicture();
+    // The freed pages go back to the system with the rest when the window's
+    // trim runs, a few seconds after it hid in the tray.
     imageryReleased_ = true;
-#ifdef __GLIBC__
-    // The layers were many small rows as well as large blocks: give the freed
-    // pages back to the system, or the tray program keeps them.
-    malloc_trim(0);
-#endif
 }
 
 void TWxForm::RestoreImagery() {

@@ -21,10 +21,10 @@ std::size_t ReleaseResidentMemory() {
     std::size_t offered = 0;
     char line[768];
     while (std::fgets(line, sizeof line, maps)) {
-        unsigned long from = 0, to = 0, offset = 0, inode = 0;
+        unsigned long from = 0, to = 0, inode = 0;
         char perms[8] = {};
-        char device[32] = {};
-        if (std::sscanf(line, "%lx-%lx %7s %lx %31s %lu", &from, &to, perms, &offset, device, &inode) != 6) continue;
+        // address range, permissions, offset, device, inode
+        if (std::sscanf(line, "%lx-%lx %7s %*x %*s %lu", &from, &to, perms, &inode) != 4) continue;
         // Only read-only private views of files: their pages are clean and are
         // read again from the file. Writable or anonymous memory would need
         // swap, and shared mappings belong to others as well. The kernel
