@@ -11,9 +11,11 @@
 class QBuffer;
 class QImageReader;
 
-// Frames x width x height a picture may decode to.
+// Frames x width x height a picture may decode to. Loops are decoded a frame
+// at a time, so their budget bounds the work, not the memory: it still lets
+// a 300-frame loop of radar pictures (600 x 550) play.
 constexpr std::int64_t kStillPixelBudget = 16'000'000;
-constexpr std::int64_t kLoopPixelBudget = 64'000'000;
+constexpr std::int64_t kLoopPixelBudget = 128'000'000;
 
 enum class TPictureFault { None, Unreadable, TooLarge };
 

@@ -207,7 +207,7 @@ TEST(RxImages, PictureOverTheBudgetIsRefusedBeforeDecodingAndThePreviousStays) {
     TempProfile profile;
     TImageryServer server;
     server.Files["/loop/ok.png"] = PngBytes(BlockImage(90, 90, Qt::white, Qt::red));
-    server.Files["/loop/bomb.gif"] = ManyFrameGif(100, 100, 10000);
+    server.Files["/loop/bomb.gif"] = ManyFrameGif(120, 120, 10000);  // 144 Mpixel
     server.Start();
 
     TListImages rx(server.Base(), {"ok.png", "bomb.gif"});
@@ -222,7 +222,7 @@ TEST(RxImages, PictureOverTheBudgetIsRefusedBeforeDecodingAndThePreviousStays) {
     ResetPeakMemory();
     const long before = PeakMemoryMiB();
     rx.SetFrame(1);
-    // Decoded whole it would take 400 MB.
+    // Decoded whole it would take 576 MB.
     EXPECT_LT(PeakMemoryMiB() - before, 64) << "MiB more at the peak";
     EXPECT_EQ(At(target, 45, 45), QColor(Qt::red));  // the picture shown before stays
     EXPECT_NE(rx.PictureProblem().find("too large"), std::string::npos) << rx.PictureProblem();
