@@ -151,8 +151,14 @@ static QIcon ProgramIcon() {
 }
 
 bool OpenWithDesktop(const std::string &target) {
-    const QString t = QString::fromStdString(target);
-    QUrl url = QUrl::fromUserInput(t);
+    // Web and mail links as they are; otherwise only a file the program named
+    // by its full path (help, a download). Other schemes never get through.
+    QUrl url;
+    if (IsWebLink(target)) {
+        url = QUrl(QString::fromStdString(target), QUrl::StrictMode);
+    } else if (!target.empty() && target.front() == '/' && QFileInfo(QString::fromStdString(target)).isFile()) {
+        url = QUrl::fromLocalFile(QString::fromStdString(target));
+    }
     if (!url.isValid()) return false;
     return QDesktopServices::openUrl(url);
 }

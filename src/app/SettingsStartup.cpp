@@ -4,6 +4,7 @@
 
 #include "accuweather/AcuRegister.h"
 #include "app/IniSettings.h"
+#include "dialogs/MsgHook.h"
 #include "nws/NWSRegister.h"
 #include "nwsapi/NWSApiService.h"
 #include "service/Servers.h"
@@ -56,6 +57,19 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     r.ServiceName = ini.ReadString(active, "Name", "NWS");
     r.LocationMissing = ini.ReadString(active, "Location", "").empty() && ini.ReadString(active, "Site", "").empty();
     return r;
+}
+
+bool ReportUnreadableSettings(const TIniSettings &ini) {
+    if (!ini.WriteProtected()) return false;
+    TMsgRequest r;
+    r.Message = "The settings file " + ini.FileName() + " cannot be read (" + ini.LoadProblem() + ").";
+    r.Detail = "The program runs on its default settings and leaves the file as it is; changes made now are "
+               "not saved. Check the file's owner and permissions, then start the program again.";
+    r.Icon = miCaution;
+    r.Button2 = "btnHidden";
+    r.Caption = "Settings File";
+    RequestMessage(r);
+    return true;
 }
 
 bool ConvertRadarSetting(TIniSettings &ini, const std::string &section, int serviceNumber,

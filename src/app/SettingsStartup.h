@@ -25,6 +25,10 @@ struct TSettingsStartup {
 // "Service1" otherwise).
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId);
 
+// Tells the user when the settings file exists but could not be read (the
+// program then runs on defaults and leaves the file alone). True when it told.
+bool ReportUnreadableSettings(const TIniSettings &ini);
+
 // Looks an image-set identifier up in the data module; true with its key.
 using TImageSetLookup = std::function<bool(const std::string &identifier, int &key)>;
 

@@ -32,3 +32,6 @@ int DeleteFolderFiles(const std::string &folder);
 // The exit clean-up: programPath "Cache/Radar/" and profilePath
 // "Cache/Images/" are emptied and removed, profilePath "Cache/" is emptied.
 void EmptyCaches(const std::string &programPath, const std::string &profilePath);
+// Removes the temporary files of downloads a crash cut short ("*.part-XXXXXX")
+// from folder and its sub-folders (links are not followed). Returns how many.
+int RemovePartialDownloads(const std::string &folder, int depth = 4);

@@ -443,8 +443,9 @@ void TCustomGauge::SetValue(int v) {
     update();
 }
 
-void TCustomGauge::SetAlpha(int v) { Store(p_.alpha, v); }
-void TCustomGauge::SetBeta(int v) { Store(p_.beta, v); }
+// Markers stay on the scale: a value from a server may be anything.
+void TCustomGauge::SetAlpha(int v) { Store(p_.alpha, std::clamp(v, std::min(p_.min, p_.max), std::max(p_.min, p_.max))); }
+void TCustomGauge::SetBeta(int v) { Store(p_.beta, std::clamp(v, std::min(p_.min, p_.max), std::max(p_.min, p_.max))); }
 void TCustomGauge::SetAlphaSize(int v) {
     p_.alphaSize = v;
     update();

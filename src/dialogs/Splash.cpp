@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "platform/Paths.h"
+#include "platform/Shell.h"
 #include "platform/Version.h"
 #include "service/Servers.h"
 
@@ -157,7 +158,7 @@ QPixmap DrawMakerLogo(QSize size, bool badge) {
 }
 
 void OpenSite(const std::string &address) {
-    if (!address.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(address) + "/"));
+    if (!address.empty()) OpenWebLink(address + "/");
 }
 
 }  // namespace
@@ -325,7 +326,7 @@ bool TSplashScreen::eventFilter(QObject *watched, QEvent *event) {
         if (watched == iLogo1) OpenSite(ServerBase(TServer::NWSWeb));
         else if (watched == iLogo2) OpenSite(ServerBase(TServer::AccuWeb));
         else if (watched == iLogo3 || watched == OrvLogo) OpenSite(ServerBase(TServer::Update));
-        else if (watched == PromoLink && !PromoTarget.isEmpty()) QDesktopServices::openUrl(QUrl(PromoTarget));
+        else if (watched == PromoLink && !PromoTarget.isEmpty()) OpenWebLink(PromoTarget.toStdString());
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -34,6 +34,7 @@
 #include "mainwindow/ForecastView.h"
 #include "mainwindow/IconLibrary.h"
 #include "mainwindow/WxFormCalc.h"
+#include "service/Plausible.h"
 #include "platform/Clock.h"
 #include "platform/Memory.h"
 #include "platform/FormatSettings.h"
@@ -238,6 +239,8 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
 
     settings_.SetFileName(ProfilePath() + SettingsFileName());
     settings_.Reload();
+    ReportUnreadableSettings(settings_);
+    RemovePartialDownloads(ProfilePath());
     LoadServerOverrides(settings_);
     progressThreshold_ = kThreshold;
     applyColours();
@@ -1031,6 +1034,12 @@ void TWxForm::RefreshAlertsView() {
 void TWxForm::RefreshImageryView() {
     // Released while hidden: the next showing reloads it.
     if (imageryBusy_ || imageryReleased_) return;
+    if (radarPending_) {
+        if (pageIndex_ != 2) return;  // chosen when the page is first shown
+        imageryBusy_ = true;
+        SelectRadarImage();
+        imageryBusy_ = false;
+    }
     imageryBusy_ = true;
     if (Hooks.RefreshImagery) Hooks.RefreshImagery();
     imageryBusy_ = false;
@@ -1145,6 +1154,22 @@ void TWxForm::ProgressEnd(TWorkMode mode) {
 // ---------------------------------------------------------------- failures
 
 void TWxForm::ReportConnectFailure(const std::string &caption, const std::string &detail) {
+    // A file that could not be written here is no server's fault: say which and why.
+    const std::string local = LocalFaultText(detail);
+    if (!local.empty()) {
+        TMsgRequest m;
+        m.Message = "A download could not be saved: " + local;
+        m.Detail = "Make room on the disk or check the folder's permissions.";
+        m.Icon = miCaution;
+        m.Button2 = "btnHidden";
+        m.Caption = caption;
+        if (hiddenInTray_ && settings_.ReadBool("Options", "Notify", true) && !setupOpen_) {
+            if (Hooks.TrayPopUp) Hooks.TrayPopUp(std::string(DisplayName()) + "\n" + caption, m.Message);
+            return;
+        }
+        RequestMessage(m);
+        return;
+    }
     if (hiddenInTray_ && settings_.ReadBool("Options", "Notify", true) && !setupOpen_) {
         if (Hooks.TrayPopUp)
             Hooks.TrayPopUp(std::string(DisplayName()) + "\n" + caption, "Could not connect to the Remote Server. ");
@@ -1248,7 +1273,7 @@ void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
     const char *unit = service_->GetSpeedUnit() == 1 ? " kph" : " mph";
     Compass->SetDegree(d);
     Compass->setAccessibleDescription(QString::number(d) + QStringLiteral("°"));
-    glWindSpeed->SetCaption(q(s + unit));
+    glWindSpeed->SetCaption(s.empty() ? QString() : q(s + unit));
     const bool gusting = g != "0";
     WindGustLabel->SetCaption(q(GustCaption(LangValue("WindGustLabel"), gusting)));
     glWindGust->SetCaption(gusting ? q(g + unit) : QString());
@@ -1257,7 +1282,7 @@ void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
 void TWxForm::showHumidity(int h, const std::string &w, const std::string &b) {
     HumidityGauge->SetValue(h);
     HumidityGauge->SetAlpha(h);
-    glHumidity->SetCaption(QString::number(h) + "%");
+    glHumidity->SetCaption(h < 0 ? QString() : QString::number(h) + "%");  // below 0: not known
     glDewPoint->SetCaption(q(DewPointText(w)));
     // A translated caption may be longer than the English one: the value follows it.
     if (auto *caption = findChild<QWidget *>("DewPointLabel"))
@@ -1274,7 +1299,7 @@ void TWxForm::showHumidity(int h, const std::string &w, const std::string &b) {
                                               iPressure->accessibleDescription());
     }
     iPressure->move(glBarometer->geometry().right() + 5, iPressure->y());
-    glPrecipAmount->SetCaption(q(service_->GetPrecipitation()));
+    glPrecipAmount->SetCaption(q(PlausibleText(TQuantity::PrecipitationMm, service_->GetPrecipitation())));
 }
 
 void TWxForm::setPressureGlyph(int glyph) {
@@ -1311,19 +1336,27 @@ void TWxForm::ShowCurrentConditions() {
     // 2. picture
     showConditionPicture();
     // 3.-5.
-    showTemperature(svc.GetTemperature(), svc.GetFeelsLike());
+    const TCurrentReadings r = PlausibleReadings(svc);
+    if (r.TemperatureKnown) {
+        showTemperature(r.Temperature, r.FeelsLike);
+    } else {
+        glTemperature->SetCaption(QString());
+        glHeatIndex->SetCaption(QString());
+    }
     if (Hooks.DrawTrayIcon) Hooks.DrawTrayIcon();
     if (cNotifySound && !(Hooks.AlertNotifying && Hooks.AlertNotifying()))
         PlaySoundFile(NativePath(DataPath() + "Sound\\Connect.wav"));
     // 6.-8.
-    showWind(svc.GetWindDirection(), svc.GetWindSpeed(), svc.GetWindGust());
-    showHumidity(svc.GetHumidity(), svc.GetDewPoint(), svc.GetPressure());
+    showWind(r.Direction, r.WindSpeed, r.WindGust);
+    showHumidity(r.Humidity, r.DewPoint, r.Pressure);
     glWeather->SetCaption(q(svc.GetConditions()));
     glWind->SetCaption(q(svc.GetWindText()));
     // 9.-10.
     const std::string prefix = language_.empty() ? "Visibility: " : LangValue("glVisibility") + ": ";
-    glVisibility->SetCaption(q(prefix + svc.GetVisibility() + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
-    glVisibility->setAccessibleDescription(q(svc.GetVisibility() + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
+    glVisibility->SetCaption(r.Visibility.empty() ? QString()
+                                                  : q(prefix + r.Visibility + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
+    glVisibility->setAccessibleDescription(
+        r.Visibility.empty() ? QString() : q(r.Visibility + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
     glSunRise->SetCaption(q(svc.GetSunrise()));
     glSunDown->SetCaption(q(svc.GetSunset()));
     // 11.-13.
@@ -1413,6 +1446,11 @@ void TWxForm::nPageControlChanging(int leaving) {
 int TWxForm::OpenLink(const std::string &target) {
     if (QCoreApplication::closingDown() || closing_ || !LinkTargetOpenable(target)) return 2;
     return ShellOpen(target) ? 42 : 0;
+}
+
+int TWxForm::OpenFile(const std::string &path) {
+    if (QCoreApplication::closingDown() || closing_ || !FileExists(path)) return 2;
+    return ShellOpen(path) ? 42 : 0;
 }
 
 std::string TWxForm::imageryPage() const { return Hooks.ImagerySourcePage ? Hooks.ImagerySourcePage() : ""; }

@@ -283,7 +283,8 @@ public:
     void ProgressEnd(TWorkMode mode);
     // 2 when refused (closing, empty or unusable target); else 42 when the
     // shell took it, 0 when it failed.
-    int OpenLink(const std::string &target);
+    int OpenLink(const std::string &target);  // server text: web and mail links only
+    int OpenFile(const std::string &path);    // a file the program itself wrote
     void ServiceOpenURL();
     void Wait(int milliseconds);
     void BusyStart();
@@ -340,6 +341,7 @@ public:
     void ReleaseImagery();
     void RestoreImagery();
     bool ImageryReleased() const { return imageryReleased_; }
+    bool RadarPending() const { return radarPending_; }
     // Selects the image set stored as the active section's Radar.
     void SelectRadarImage();
     void NotifyAlerts();
@@ -382,6 +384,9 @@ private:
     bool hiddenInTray_ = false;
     QTimer *trimTimer_ = nullptr;  // hands memory back while hidden in the tray
     bool imageryReleased_ = false;
+    // The radar choice waits for the Imagery page's first showing: its layers
+    // and frames are decoded only for a person who looks at them.
+    bool radarPending_ = false;
     bool setupOpen_ = false;
     bool constructing_ = true;
     bool firstRefreshDone_ = false;

@@ -47,7 +47,7 @@ void TWxForm::InstallSetupHooks() {
         host.Location = [this] { return service_ ? service_->GetLocation() : std::string(); };
         host.Language = [this] { return iLanguage ? iLanguage->Caption().toStdString() : std::string("ENU"); };
         host.Splash = [this] { return qobject_cast<TSplashScreen *>(splash_.data()); };
-        host.OpenLink = [this](const std::string &target) { return OpenLink(target); };
+        host.OpenLink = [this](const std::string &target) { return OpenFile(target); };
         host.CloseProgram = [this] {
             closing_ = true;
             close();

@@ -108,6 +108,12 @@ TEST(WxFormLive, LiveServiceShowsItsOwnRadar) {
         QComboBox *filterList = form.ImageryView->dbFilters;
         for (int i = 0; i < filterList->count(); ++i) filters << filterList->itemText(i);
         EXPECT_EQ(filters, (QStringList{"Local", "National"}));
+        // Nothing of the radar is fetched or decoded before its page is shown.
+        EXPECT_TRUE(form.RadarPending());
+        EXPECT_EQ(rx->ImageName(), "");
+        EXPECT_EQ(radar.Hits("/ridge/standard/KLWX_0.gif"), 0);
+        form.nPageControl->setCurrentIndex(2);
+        EXPECT_FALSE(form.RadarPending());
         EXPECT_EQ(form.ImageryView->dblImages->currentText(), "Local radar");
         EXPECT_EQ(rx->ImageName(), "Local radar");
         EXPECT_EQ(rx->GetSourcePage(), radar.Url("") + "/station/klwx/standard");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,4 +109,45 @@ TEST(Instance, LockHeldWithoutWindowDoesNotBlock) {
     window.Close();
     held.Release();
     EXPECT_FALSE(InstanceLockHeld(key));
+}
+
+TEST(Instance, SharedFallbackFolderUsedOnlyWhenItIsOurs) {
+    TempProfile tmp;
+    const char *rt = std::getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = rt ? rt : "";
+    const char *td = std::getenv("TMPDIR");
+    const std::string oldTmp = td ? td : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", tmp.Root().c_str(), 1);
+
+    const std::string base = tmp.Root() + "Tolvu-" + std::to_string(geteuid());
+    // Someone else made our name first, and planted a link to a folder under the next.
+    ASSERT_EQ(mkdir(base.c_str(), 0777), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(base.c_str(), 65534, 65534), 0);
+    } else {
+        ASSERT_EQ(chmod(base.c_str(), 0777), 0);  // not root: at least a mode to narrow
+    }
+    const std::string target = tmp.Root() + "elsewhere";
+    ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(target.c_str(), (base + ".1").c_str()), 0);
+
+    const std::string dir = InstanceDir();
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (geteuid() == 0) {
+        EXPECT_EQ(dir, base + ".2/");
+    }
+    EXPECT_EQ(InstanceDir(), dir) << "every copy must find the same folder";
+    TInstanceLock lock;
+    EXPECT_TRUE(lock.Acquire("0123456789AB 1.0.0.0"));
+    lock.Release();
+
+    if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+    else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    if (oldTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTmp.c_str(), 1);
 }
