@@ -207,9 +207,10 @@ int RunTolvu(int argc, char **argv) {
     ForceDirectories(ProfilePath());
     SeedSettingsFile(DataPath(), ProfilePath(), SettingsFileName());
 
-    SetApplicationTitle("Weather");
+    SetApplicationTitle("Tolvu");
     SetApplicationHelpFile("Tolvu.chm");
-    QApplication::setApplicationName("Weather");
+    QApplication::setApplicationName("Tolvu");
+    QGuiApplication::setApplicationDisplayName("Tolvu");
 
     std::unique_ptr<TExitAfterPaint> exitAfterPaint;
     if (const char *v = std::getenv("TOLVU_EXIT_AFTER_PAINT")) {

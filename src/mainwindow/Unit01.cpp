@@ -787,6 +787,10 @@ void TWxForm::LoadService() {
     if (!settings_.SectionExists("Service")) {
         startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
     }
+    // The first refreshes run inside this load: the sound and icon switches apply to them too.
+    cNotifySound = settings_.ReadBool("Options", "cNotifySound", true);
+    fNotifySound = settings_.ReadBool("Options", "fNotifySound", false);
+    ServiceIcons = settings_.ReadBool("Options", "ServiceIcons", false);
     if (settings_.ValueExists("Service", "Default")) {
         startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
         setServiceCaption();

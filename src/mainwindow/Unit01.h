@@ -34,6 +34,8 @@ class TAdvisoryView;
 class TImageryView;
 class TImgOptionForm;
 class TTray;
+class TDesktopNotifier;
+struct TAlertFinding;
 class TCustomRxImage;
 class TWindowMarker;
 class TWxSetupDlg;
@@ -345,6 +347,15 @@ public:
     // Selects the image set stored as the active section's Radar.
     void SelectRadarImage();
     void NotifyAlerts();
+    // The notice of the new alerts: the pop-up beside a tray icon whose place
+    // is known, else one desktop notification per alert, else (no server)
+    // the pop-up in the corner of the screen.
+    void AnnounceAlerts(const std::vector<TAlertFinding> &found, const std::vector<int> &listed);
+    // The window on the Advisory page with the alert of that identity
+    // selected (a click on a notice).
+    void OpenAdvisory(const std::string &identity);
+    TDesktopNotifier *Notifier = nullptr;
+    std::string LastNoticeIdentity;  // the first alert of the last pop-up
     void DoDurationTimer(TAlertNotification::TEndCause cause);
     void DrawTrayIcon();
     void StopImageryAnimation();

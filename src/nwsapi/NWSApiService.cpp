@@ -212,6 +212,8 @@ TDateTime TNWSApiAlertItem::GetEffective() const {
 
 TDateTime TNWSApiAlertItem::GetExpires() const { return localFromApi(Data.Expires); }
 
+TDateTime TNWSApiAlertItem::GetSent() const { return localFromApi(Data.Sent); }
+
 std::string TNWSApiAlertItem::GetGeocode(int index) const {
     if (index == 0) return County;
     if (index > 0 && index <= static_cast<int>(Data.UGC.size())) return Data.UGC[index - 1];
