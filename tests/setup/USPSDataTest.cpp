@@ -57,6 +57,11 @@ TEST_F(CityZip, CityNameFindsEachPlaceOnceWithExactNamesFirst) {
         }
     }
     EXPECT_TRUE(prefixSeen);  // DENVER CITY, TX
+
+    // Of one name, the larger place first, not the first state in the alphabet.
+    ASSERT_GT(Lookup("Portland"), 2);
+    EXPECT_EQ(zip.Record(1).State, "OR");
+    EXPECT_EQ(zip.Record(2).State, "ME");
 }
 
 TEST_F(CityZip, QueryForms) {
