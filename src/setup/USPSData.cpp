@@ -158,11 +158,15 @@ void TCityZipIndex::reportCity(const TCity &c, const std::function<void(const st
     int most = 0;
     for (const auto &[name, n] : counties)
         if (!name.empty() && n > most) county = name, most = n;
-    char coords[64];
-    std::snprintf(coords, sizeof coords, "%.4f,%.4f", lat, lon);
+    // A point whatever the user's locale: the record's fields are split at commas.
+    auto fixed4 = [](double v) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+        return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    };
     const TZipPlace &first = places_[byCity_[c.First]];
-    report(std::string(first.Code) + "," + std::string(c.City) + "," + std::string(c.State) + "," + coords + "," +
-           std::string(county));
+    report(std::string(first.Code) + "," + std::string(c.City) + "," + std::string(c.State) + "," + fixed4(lat) +
+           "," + fixed4(lon) + "," + std::string(county));
 }
 
 int TCityZipIndex::lookUpZip(const std::string &digits, const std::function<void(const std::string &)> &report) const {

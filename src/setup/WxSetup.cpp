@@ -236,7 +236,15 @@ void TWxSetupDlg::buildLocationPage() {
     glLongLabel = MakeLabel(LocationGroup, "glLongLabel", " Longitude: ", QRect(10, 128, 74, 22));
     Longitude = Make<QLineEdit>(LocationGroup, "Longitude", QRect(88, 128, 146, 22));
     for (TgLabel *l : {glID, glLatiLabel, glLongLabel}) l->SetTransparent(true);
+    // Names a screen reader says for the fields that have no label of their own.
+    Search->setAccessibleName(QStringLiteral("City, Postal Code or State"));
+    cbLocations->setAccessibleName(QStringLiteral("Locations"));
+    Location->setAccessibleName(QStringLiteral("ID"));
+    Latitude->setAccessibleName(QStringLiteral("Latitude"));
+    Longitude->setAccessibleName(QStringLiteral("Longitude"));
+    CityName->setAccessibleName(QStringLiteral("Current Location"));
     SearchInfo = MakeText(p, "SearchInfo", "", QRect(8, 212, 500, 40));
+    SearchInfo->setAccessibleName(QStringLiteral("Search result"));
     SearchInfo->setWordWrap(true);
     SearchInfo->setTextFormat(Qt::PlainText);
     QPalette info = SearchInfo->palette();

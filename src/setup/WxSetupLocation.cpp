@@ -64,6 +64,7 @@ TLocationKeys TWxSetupDlg::StoredLocation() const {
 
 void TWxSetupDlg::ShowSearchMessage(const std::string &text) {
     SearchInfo->setText(Q(text));
+    SearchInfo->setAccessibleDescription(Q(text));  // what a reader says after the name
     SearchInfo->setVisible(!text.empty());
 }
 
