@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
 #include <QTimer>
@@ -38,7 +37,6 @@
 #include "platform/Clock.h"
 #include "platform/Memory.h"
 #include "platform/FormatSettings.h"
-#include "platform/Instance.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
@@ -257,13 +255,6 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     // The end of the session closes without the minimise offer.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { closing_ = true; });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { closing_ = true; });
-
-    // Other starts of the program look for this marker.
-    marker_ = std::make_unique<TWindowMarker>();
-    if (marker_->Create()) {
-        markerNotifier_ = new QSocketNotifier(marker_->Fd(), QSocketNotifier::Read, this);
-        connect(markerNotifier_, &QSocketNotifier::activated, this, [this] { marker_->DrainPending(); });
-    }
 }
 
 TWxForm::~TWxForm() {
@@ -283,8 +274,6 @@ TWxForm::~TWxForm() {
     FreeImagery();
     freeService();
     SetTransferPump(nullptr);
-    if (markerNotifier_) markerNotifier_->setEnabled(false);
-    marker_.reset();
     settings_.UpdateFile();
     EmptyCaches(ProgramPath(), ProfilePath());
 }
@@ -770,7 +759,7 @@ void TWxForm::wireService() {
     svc->OnCurrent = [this](TCustomWxService &) { Guarded([this] { ShowCurrentConditions(); }); };
     svc->OnForecast = [this](TCustomWxService &) { Guarded([this] { ShowForecast(); }); };
     svc->OnAlerts = [this](TCustomWxService &) { Guarded([this] { ShowAlerts(); }); };
-    svc->OnSetupRequest = [this](int page, int) { ShowSetup(page); };
+    svc->OnSetupRequest = [this](int page, int) { ServiceSetupRequest(page); };
     svc->OnConnectFailure = [this](const std::string &caption, const std::string &detail) {
         ReportConnectFailure(caption, detail);
     };
@@ -792,7 +781,11 @@ void TWxForm::LoadService() {
     fNotifySound = settings_.ReadBool("Options", "fNotifySound", false);
     ServiceIcons = settings_.ReadBool("Options", "ServiceIcons", false);
     if (settings_.ValueExists("Service", "Default")) {
-        startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
+        // Only the active section: registering again would flush the file
+        // while a cancelled setup is being undone, and lose the first start.
+        const bool firstStart = startup_.FirstStart;
+        startup_ = ChooseActiveSection(settings_, TFormatSettings::Global().LocaleId);
+        startup_.FirstStart = firstStart;
         setServiceCaption();
         const std::string section = startup_.ActiveSection;
         const std::string name = settings_.ReadString(section, "Name", "NWS");
@@ -988,7 +981,9 @@ void TWxForm::RefreshForecastView() {
         QPointer<QWidget> held = splash_;
         splash_ = nullptr;
         startupSplash() = nullptr;
-        if (everActivated_ || isVisible()) {
+        if (closing_) {
+            // A cancelled first start: the program ends without its window.
+        } else if (everActivated_ || isVisible()) {
             show();
         } else if (settings_.ReadBool("Options", "Minimize", false)) {
             MinimizeToTray();
