@@ -10,6 +10,7 @@
 #include "controls/GrphCtrls.h"
 #include "controls/Lists.h"
 #include "dialogs/Splash.h"
+#include "app/Startup.h"
 #include "lang/LangApply.h"
 #include "lang/LangTable.h"
 #include "lang/ResourceMap.h"
@@ -48,10 +49,8 @@ void TWxForm::InstallSetupHooks() {
         host.Language = [this] { return iLanguage ? iLanguage->Caption().toStdString() : std::string("ENU"); };
         host.Splash = [this] { return qobject_cast<TSplashScreen *>(splash_.data()); };
         host.OpenLink = [this](const std::string &target) { return OpenLink(target); };
-        host.CloseProgram = [this] {
-            closing_ = true;
-            close();
-        };
+        host.CloseProgram = [this] { EndProgram(); };
+        host.Progress = [this] { return progress_.data(); };
         host.Owner = this;
         UpdateChecker = std::make_shared<TUpdateCheck>(std::move(host));
     }
@@ -65,6 +64,7 @@ void TWxForm::InstallSetupHooks() {
         };
     if (!Hooks.RunSetup) Hooks.RunSetup = [this](int page) { return RunSetupFromForm(page); };
     if (iBtnPrint) iBtnPrint->installEventFilter(this);
+    SetHelpOpener([this](const std::string &topic) { ShowHelp(topic); });
 }
 
 // ---------------------------------------------------------------- setup
@@ -188,6 +188,7 @@ TPrintRequest TWxForm::PrintRequest() const {
         r.Expires = view->glExpires ? view->glExpires->text() : QString();
         r.Description = view->mAdvisory ? view->mAdvisory->toPlainText() : QString();
     }
+    r.Place = service_ ? q(service_->GetLocationCaption()) : QString();
     r.Translate = [this](const QString &english) {
         const std::string t = ::LanguageTable().TextOr(english.toStdString(), english.toStdString());
         return q(t);
