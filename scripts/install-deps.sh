@@ -10,6 +10,7 @@ PACKAGES=(
   libcanberra-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth imagemagick
   librsvg2-bin sox libsox-fmt-base poppler-utils
+  openbox
 )
 # The art build fetches an npm package; a Node.js from elsewhere brings its own npm.
 command -v npm >/dev/null || PACKAGES+=(npm)

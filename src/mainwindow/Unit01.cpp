@@ -1589,9 +1589,9 @@ void TWxForm::MinimizeToTray() {
         return;
     }
     hiddenInTray_ = true;
+    // Still marked minimised (clearing that now would map the window again on X11);
+    // showing it again clears it.
     hide();
-    // Shown again it comes back as a normal window, not as an icon.
-    setWindowState(windowState() & ~Qt::WindowMinimized);
     ReleaseImagery();
     if (trimTimer_) trimTimer_->start();
 }
@@ -1599,7 +1599,6 @@ void TWxForm::MinimizeToTray() {
 void TWxForm::RestoreFromTray() {
     hiddenInTray_ = false;
     if (trimTimer_) trimTimer_->stop();
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     showNormal();
     raise();
     activateWindow();
