@@ -340,6 +340,7 @@ void TWxForm::buildLayout() {
     iBtnHelp->move(590, 4);
     iBtnHelp->setPixmap(Art::Glyph(5));
     iBtnHelp->setToolTip("Help");
+    iBtnHelp->setAccessibleName("Help");
     iBtnSetup = pictureLabel(nHeader, "iBtnSetup", QSize(24, 24));
     iBtnSetup->move(564, 4);
     iBtnSetup->setPixmap(Art::Glyph(4));
@@ -395,6 +396,7 @@ void TWxForm::buildLayout() {
     iBtnPrint = pictureLabel(nUtility, "iBtnPrint", QSize(24, 24));
     iBtnPrint->setPixmap(Art::Glyph(7));
     iBtnPrint->setToolTip("Print");
+    iBtnPrint->setAccessibleName("Print");
     iBtnPrint->setCursor(Qt::PointingHandCursor);
     for (QWidget *w : {static_cast<QWidget *>(WorkImage), static_cast<QWidget *>(iBtnHistory),
                        static_cast<QWidget *>(iBtnPrint)})

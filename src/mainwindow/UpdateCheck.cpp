@@ -373,6 +373,12 @@ std::string fileSha256(const std::string &path) {
 void TUpdateCheck::installPackage(const TUpdatePackage &package) {
     // The download's progress in the progress window, whatever its size.
     TProgressDlg *progress = host_.Progress ? host_.Progress() : nullptr;
+    // At start-up the offer can come before the window has its progress window.
+    std::unique_ptr<TProgressDlg> own;
+    if (!progress) {
+        own = std::make_unique<TProgressDlg>();
+        progress = own.get();
+    }
     QPointer<TProgressDlg> shown = progress;
     const QString what = QStringLiteral("Downloading ") + QString::fromStdString(package.File);
     auto saved = std::make_tuple(downloads_.OnBegin, downloads_.OnWork, downloads_.OnEnd);
