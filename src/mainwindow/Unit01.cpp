@@ -1331,6 +1331,8 @@ void TWxForm::ShowCurrentConditions() {
     glLongitude->setText(q(FillTemplate(LangText("glLongitude", "Longitude: %s"), svc.GetLongitude())));
     setServiceCaption();
     setFittedText(glLocation, q(FillTemplate(LangText("glLocation", "For %s"), svc.GetLocationCaption())), 9);
+    // The service names the place only while its observation is read; printing needs it later.
+    glLocation->setProperty("place", q(svc.GetLocationCaption()));
     // 2. picture
     showConditionPicture();
     // 3.-5.

@@ -188,7 +188,7 @@ TPrintRequest TWxForm::PrintRequest() const {
         r.Expires = view->glExpires ? view->glExpires->text() : QString();
         r.Description = view->mAdvisory ? view->mAdvisory->toPlainText() : QString();
     }
-    r.Place = service_ ? q(service_->GetLocationCaption()) : QString();
+    r.Place = glLocation ? glLocation->property("place").toString() : QString();
     r.Translate = [this](const QString &english) {
         const std::string t = ::LanguageTable().TextOr(english.toStdString(), english.toStdString());
         return q(t);
