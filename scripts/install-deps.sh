@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth imagemagick
   librsvg2-bin sox libsox-fmt-base poppler-utils
   dbus at-spi2-core python3-pyatspi python3-dbus python3-gi xdotool trayer locales
+  openbox
 )
 # The art build fetches an npm package; a Node.js from elsewhere brings its own npm.
 command -v npm >/dev/null || PACKAGES+=(npm)

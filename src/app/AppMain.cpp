@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QLocale>
 #include <QPointer>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QWidget>
@@ -161,7 +162,38 @@ bool OpenWithDesktop(const std::string &target) {
         url = QUrl::fromLocalFile(QString::fromStdString(target));
     }
     if (!url.isValid()) return false;
+    if (url.scheme() == QLatin1String("mailto")) return OpenMailLink(QString::fromStdString(target));
     return QDesktopServices::openUrl(url);
+}
+
+bool OpenMailLink(const QString &link, int waitMs) {
+    // Handing the link on is not enough to know a mail program took it: the
+    // opener's exit tells, while the window keeps answering. Still running
+    // after the wait means a program is up with the message.
+    auto *opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({link});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start();
+    if (!opener->waitForStarted(3000)) {
+        delete opener;
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (opener->state() != QProcess::NotRunning && t.elapsed() < waitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        opener->waitForFinished(20);
+    }
+    if (opener->state() != QProcess::NotRunning) {
+        // It finishes on its own; the mail program it started carries on.
+        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+        return true;
+    }
+    const bool ok = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    opener->deleteLater();
+    return ok;
 }
 
 int RunTolvu(int argc, char **argv) {
@@ -235,7 +267,8 @@ int RunTolvu(int argc, char **argv) {
         std::unique_ptr<QWidget> imageryOptions(
             factories.CreateImageryOptions ? factories.CreateImageryOptions(mainForm) : nullptr);
         // The first forecast refresh decides between window and tray; without one the window shows.
-        // A first start whose setup was cancelled while the window was built ends here.
+        // The window may have ended the program while it was made: a first start whose setup
+        // was cancelled, or an update that took over.
         if (!mainForm.Closing()) {
             if (!mainForm.HandedOver()) mainForm.show();
             rc = QApplication::exec();

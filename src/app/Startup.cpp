@@ -33,6 +33,21 @@ const std::string &ApplicationTitle() { return g_title; }
 void SetApplicationTitle(const std::string &title) { g_title = title; }
 const std::string &ApplicationHelpFile() { return g_helpFile; }
 void SetApplicationHelpFile(const std::string &name) { g_helpFile = name; }
+namespace {
+THelpOpener &helpOpener() {
+    static THelpOpener opener;
+    return opener;
+}
+}  // namespace
+
+void SetHelpOpener(THelpOpener opener) { helpOpener() = std::move(opener); }
+
+bool OpenHelp(const std::string &topic) {
+    if (!helpOpener()) return false;
+    helpOpener()(topic);
+    return true;
+}
+
 const std::string &InstanceKey() { return g_instanceKey; }
 void SetInstanceKey(const std::string &key) { g_instanceKey = key; }
 

@@ -18,6 +18,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QThread>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
@@ -25,12 +26,14 @@
 #include "app/Startup.h"
 #include "controls/GrphCtrls.h"
 #include "controls/WinCtrls.h"
+#include "controls/nBalloonHint.h"
 #include "controls/nGauges.h"
 #include "dialogs/MsgHook.h"
 #include "dialogs/MsgUnit.h"
 #include "dialogs/Progress.h"
 #include "dialogs/Splash.h"
 #include "mainwindow/ForecastView.h"
+#include "mainwindow/HelpWindow.h"
 #include "mainwindow/IconLibrary.h"
 #include "mainwindow/WxFormCalc.h"
 #include "service/Plausible.h"
@@ -248,6 +251,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     // Without language data the first refreshes would wait for the timers
     // (15 minutes and more); run them now instead.
     if (!firstRefreshDone_ && service_) RefreshActivePage();
+    updatePageTitle();
     constructing_ = false;
     // The alert timer runs even with AlAuto off: its first round switches it off.
     for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer}) t->start();
@@ -259,6 +263,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
 
 TWxForm::~TWxForm() {
     closing_ = true;
+    SetHelpOpener(nullptr);
     // The tray watches the whole application and asks this window questions:
     // it stops watching first, and the window is hidden while it is still
     // whole, not later by the base class's destructor.
@@ -326,7 +331,8 @@ void TWxForm::buildLayout() {
     iBtnHelp = pictureLabel(nHeader, "iBtnHelp", QSize(24, 24));
     iBtnHelp->move(590, 4);
     iBtnHelp->setPixmap(Art::Glyph(5));
-    iBtnHelp->setToolTip("About / Help");
+    iBtnHelp->setToolTip("Help");
+    iBtnHelp->setAccessibleName("Help");
     iBtnSetup = pictureLabel(nHeader, "iBtnSetup", QSize(24, 24));
     iBtnSetup->move(564, 4);
     iBtnSetup->setPixmap(Art::Glyph(4));
@@ -382,6 +388,7 @@ void TWxForm::buildLayout() {
     iBtnPrint = pictureLabel(nUtility, "iBtnPrint", QSize(24, 24));
     iBtnPrint->setPixmap(Art::Glyph(7));
     iBtnPrint->setToolTip("Print");
+    iBtnPrint->setAccessibleName("Print");
     iBtnPrint->setCursor(Qt::PointingHandCursor);
     for (QWidget *w : {static_cast<QWidget *>(WorkImage), static_cast<QWidget *>(iBtnHistory),
                        static_cast<QWidget *>(iBtnPrint)})
@@ -476,18 +483,20 @@ void TWxForm::buildConditions() {
     Temperature = new TTemperature(p);
     Temperature->setObjectName("Temperature");
     Temperature->SetPicture(LoadGaugeResource(QStringLiteral("THERMOMETER00.PNG")));
+    // The picture keeps its shape in the panel's height; its right holds the labels.
     Temperature->SetStretch(true);
-    Temperature->setGeometry(2, 2, 106, 224);
+    Temperature->SetProportional(true);
+    Temperature->setGeometry(0, 3, 122, 224);
     Temperature->SetMin(-40);
     Temperature->SetMax(120);
     Temperature->SetStep(20);
-    Temperature->SetSlideX(42);
-    Temperature->SetSlideY(17);
-    Temperature->SetSlideWidth(18);
-    Temperature->SetSlideLength(178);
-    Temperature->SetTikLength(18);
+    Temperature->SetSlideX(46);
+    Temperature->SetSlideY(18);
+    Temperature->SetSlideWidth(20);
+    Temperature->SetSlideLength(192);
+    Temperature->SetTikLength(20);
     Temperature->SetTiks(3);
-    Temperature->SetItemOffset(6);
+    Temperature->SetItemOffset(8);
     Temperature->SetAlphaSize(6);
     Temperature->SetBetaSize(6);
     Temperature->SetPostfix(QStringLiteral("°"));
@@ -497,7 +506,7 @@ void TWxForm::buildConditions() {
     Temperature->SetColorB(clMaroon);
     Temperature->SetTikColor(clSkyBlue);
     Temperature->SetFontColor(clSkyBlue);
-    Temperature->setFont(uiFont(7));
+    Temperature->setFont(uiFont(10));
 
     Scale = new TgLabel(p);
     Scale->setObjectName("Scale");
@@ -506,7 +515,7 @@ void TWxForm::buildConditions() {
     Scale->SetAngle(90);
     Scale->SetFontColor(clSkyBlue);
     Scale->SetCaption("Farhenheit");
-    Scale->move(108, 70);
+    Scale->move(119, 70);
     Scale->setCursor(Qt::PointingHandCursor);
 
     glTemperature = panelLabel(p, "glTemperature", "0", 26, true);
@@ -552,7 +561,7 @@ void TWxForm::buildConditions() {
     HumidityGauge->SetTikColor(0x0000F0);
     HumidityGauge->SetBackColor(clNavy);
     HumidityGauge->SetMargin(1);
-    HumidityGauge->setFont(uiFont(7));
+    HumidityGauge->setFont(uiFont(9));
     glHumidity = panelLabel(p, "glHumidity", "", 9, true);
     glHumidity->move(266, 128);
     auto *dewCaption = panelLabel(p, "DewPointLabel", "Dew point", 7);
@@ -586,7 +595,7 @@ void TWxForm::buildConditions() {
     Compass->SetColor2(clYellow);
     Compass->SetTikColor(0x0000F0);
     Compass->SetMargin(2);
-    Compass->setFont(uiFont(7));
+    Compass->setFont(uiFont(8));
     Compass->SetValue(0);
     glWindSpeed = panelLabel(p, "glWindSpeed", "", 9, true);
     glWindSpeed->move(396, 128);
@@ -724,8 +733,22 @@ bool TWxForm::LoadLanguage(const std::string &code) {
     language_ = std::move(table);
     ShowLanguageIndicator(code);
     setServiceCaption();
+    // The language file names the first page; the page on show may be another.
+    updatePageTitle();
     RefreshActivePage();
     return true;
+}
+
+void TWxForm::updatePageTitle() {
+    if (!nPageControl) return;
+    const int shown = nPageControl->currentIndex();
+    if (shown == 1) setFittedText(glTitle, q(LangText("nAdvisories", "Advisories")), 15, false);
+    else if (shown == 2) setFittedText(glTitle, q(LangText("ImageryTab", "Imagery")), 15, false);
+    else setFittedText(glTitle, q(LangText("glTitle", "Current Conditions")), 15, false);
+    QString page = nPageControl->tabText(shown);
+    page.remove(QLatin1Char('&'));
+    const QString name = q(LangText("WxForm", DisplayName()));
+    setWindowTitle(page.isEmpty() ? name : name + QStringLiteral(" - ") + page);
 }
 
 // ---------------------------------------------------------------- service
@@ -1332,6 +1355,8 @@ void TWxForm::ShowCurrentConditions() {
     glLongitude->setText(q(FillTemplate(LangText("glLongitude", "Longitude: %s"), svc.GetLongitude())));
     setServiceCaption();
     setFittedText(glLocation, q(FillTemplate(LangText("glLocation", "For %s"), svc.GetLocationCaption())), 9);
+    // The service names the place only while its observation is read; printing needs it later.
+    glLocation->setProperty("place", q(svc.GetLocationCaption()));
     // 2. picture
     showConditionPicture();
     // 3.-5.
@@ -1436,6 +1461,7 @@ void TWxForm::nPageControlChange(int index) {
     default:
         break;
     }
+    updatePageTitle();
 }
 
 void TWxForm::nPageControlChanging(int leaving) {
@@ -1500,15 +1526,47 @@ void TWxForm::ShowHistory() {
 void TWxForm::ShowAboutWindow() {
     TSplashScreen *about = qobject_cast<TSplashScreen *>(splash_.data());
     const bool startup = about != nullptr;
-    ShowAbout(about, this, [] {});
+    ShowAbout(about, this, [this] { ShowHelp("index"); });
     if (startup) splash_ = nullptr;
+}
+
+void TWxForm::ShowHelp(const std::string &topic) {
+    static const char *const pageTopics[] = {"current", "advisory", "imagery"};
+    const std::string t = !topic.empty() ? topic : pageIndex_ >= 0 && pageIndex_ < 3 ? pageTopics[pageIndex_] : "index";
+    const QString page = HelpPagePath(DataPath(), service_ ? service_->GetLanguage() : std::string("ENU"), t);
+    if (page.isEmpty()) {
+        TMsgRequest r;
+        r.Message = "The help pages are not installed.";
+        r.Detail = "They belong in " + DataPath() + "Help/.";
+        r.Icon = miInformation;
+        r.Button2 = kBtnHidden;
+        r.Caption = std::string(DisplayName()) + " Help";
+        RequestMessage(r);
+        return;
+    }
+    // Over a modal dialog (setup) the help must belong to it, or it could not be used.
+    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    auto *help = qobject_cast<THelpWindow *>(HelpWindow.data());
+    if (help && help->parentWidget() != owner) {
+        delete help;
+        help = nullptr;
+    }
+    if (!help) {
+        help = new THelpWindow(owner);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        HelpWindow = help;
+    }
+    help->ShowPage(page);
+    help->show();
+    help->raise();
+    help->activateWindow();
 }
 
 bool TWxForm::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate) everActivated_ = true;
     if (e->type() == QEvent::Show && imageryReleased_) Guarded([this] { RestoreImagery(); });
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1) {
-        Guarded([this] { ShowAboutWindow(); });
+        Guarded([this] { ShowHelp(); });
         return true;
     }
     return QMainWindow::event(e);
@@ -1536,7 +1594,7 @@ bool TWxForm::eventFilter(QObject *watched, QEvent *e) {
         else if (watched == iBtnHistory) ShowHistory();
         else if (watched == iBtnPrint) PrintClick();
         else if (watched == OrvLogo) OpenLink(DefaultUpdateUrl());
-        else if (watched == iBtnHelp) ShowAboutWindow();
+        else if (watched == iBtnHelp) ShowHelp();
         else RefreshCurrentView();
     });
     return false;
@@ -1580,13 +1638,45 @@ void TWxForm::ExitClick() {
     QApplication::quit();
 }
 
+void TWxForm::EndProgram() {
+    closing_ = true;
+    StopImageryAnimation();
+    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, DurationTimer})
+        if (t) t->stop();
+    if (splash_) splash_->hide();
+    hide();
+    // Ends the main loop when it runs; before it runs, start-up sees the flag and does not start it.
+    QApplication::quit();
+}
+
+bool TWxForm::TrayUsable() const {
+    return Tray && Tray->Active() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TWxForm::changeEvent(QEvent *e) {
+    QMainWindow::changeEvent(e);
+    // The title bar's minimise button: to the tray, once the window manager
+    // has finished minimising (hiding inside its state change confuses some).
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !closing_ &&
+        !hiddenInTray_ && TrayUsable())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if ((windowState() & Qt::WindowMinimized) && !hiddenInTray_ && !closing_)
+                    Guarded([this] { MinimizeToTray(); });
+            },
+            Qt::QueuedConnection);
+}
+
 void TWxForm::MinimizeToTray() {
-    // Without a notification area a hidden window could not be brought back.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Without an icon to click a hidden window could not be brought back.
+    if (!TrayUsable()) {
         showMinimized();
         return;
     }
     hiddenInTray_ = true;
+    // Still marked minimised (clearing that now would map the window again on X11);
+    // showing it again clears it.
     hide();
     ReleaseImagery();
     if (trimTimer_) trimTimer_->start();
@@ -1598,4 +1688,12 @@ void TWxForm::RestoreFromTray() {
     showNormal();
     raise();
     activateWindow();
+}
+
+void TWxForm::TrayIconClick() {
+    if (Tray) Tray->HidePopUp();
+    if (TBalloonHints *b = TBalloonHints::Instance()) b->HideBalloon();
+    QToolTip::hideText();
+    RestoreFromTray();
+    RefreshForecastView();
 }

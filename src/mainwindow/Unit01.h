@@ -296,8 +296,13 @@ public:
     void BusyStop();
     void TabHideShow();
     void ShowHistory();
-    // The About window (F1, the help button); the start-up splash when it is still there.
+    // The About window (tray menu); the start-up splash when it is still there.
     void ShowAboutWindow();
+    // The help window at a topic ("index", "current", "advisory", "imagery",
+    // "forecast", "setup", ...); an empty topic means the page on show.
+    // F1, the header's help button, setup's Help and About's Help come here.
+    void ShowHelp(const std::string &topic = std::string());
+    QPointer<QWidget> HelpWindow;  // the help window once opened
     // The dialog every unhandled error of a handler ends in.
     void ShowApplicationError(const std::string &text);
     // Runs a handler, showing what it throws in the application error dialog.
@@ -315,14 +320,23 @@ public:
 public slots:
     void nPageControlChange(int index);
     void nPageControlChanging(int leaving);
-    // Tray: hide to and come back from the notification area.
+    // Tray: hide to and come back from the notification area. Without a
+    // usable tray icon ([Options] Tray off, no notification area) minimising
+    // is an ordinary minimise, so the window can always be found again.
     void MinimizeToTray();
     void RestoreFromTray();
+    // The tray icon's click: balloons away, the window back and in front, the forecast refreshed.
+    void TrayIconClick();
+    bool TrayUsable() const;
     // The tray menu's Exit command.
     void ExitClick();
+    // Ends the program whatever shows: the window, the tray only, or the
+    // splash still in front of a window not yet shown. Nothing is left half shut.
+    void EndProgram();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -388,6 +402,8 @@ private:
     void updateStatusForCurrent();
     void runPendingSettingsRefresh();
     std::string imageryPage() const;
+    // The window title names the page on show.
+    void updatePageTitle();
 
     TIniSettings settings_;
     TSettingsStartup startup_;

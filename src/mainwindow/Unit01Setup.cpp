@@ -11,6 +11,7 @@
 #include "controls/GrphCtrls.h"
 #include "controls/Lists.h"
 #include "dialogs/Splash.h"
+#include "app/Startup.h"
 #include "lang/LangApply.h"
 #include "lang/LangTable.h"
 #include "lang/ResourceMap.h"
@@ -48,11 +49,9 @@ void TWxForm::InstallSetupHooks() {
         host.Location = [this] { return service_ ? service_->GetLocation() : std::string(); };
         host.Language = [this] { return iLanguage ? iLanguage->Caption().toStdString() : std::string("ENU"); };
         host.Splash = [this] { return qobject_cast<TSplashScreen *>(splash_.data()); };
-        host.OpenLink = [this](const std::string &target) { return OpenFile(target); };
-        host.CloseProgram = [this] {
-            closing_ = true;
-            close();
-        };
+        host.OpenLink = [this](const std::string &target) { return OpenLink(target); };
+        host.CloseProgram = [this] { EndProgram(); };
+        host.Progress = [this] { return progress_.data(); };
         host.Owner = this;
         UpdateChecker = std::make_shared<TUpdateCheck>(std::move(host));
     }
@@ -66,6 +65,7 @@ void TWxForm::InstallSetupHooks() {
         };
     if (!Hooks.RunSetup) Hooks.RunSetup = [this](int page) { return RunSetupFromForm(page); };
     if (iBtnPrint) iBtnPrint->installEventFilter(this);
+    SetHelpOpener([this](const std::string &topic) { ShowHelp(topic); });
 }
 
 // ---------------------------------------------------------------- setup
@@ -223,6 +223,7 @@ TPrintRequest TWxForm::PrintRequest() const {
         r.Expires = view->glExpires ? view->glExpires->text() : QString();
         r.Description = view->mAdvisory ? view->mAdvisory->toPlainText() : QString();
     }
+    r.Place = glLocation ? glLocation->property("place").toString() : QString();
     r.Translate = [this](const QString &english) {
         const std::string t = ::LanguageTable().TextOr(english.toStdString(), english.toStdString());
         return q(t);

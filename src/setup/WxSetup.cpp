@@ -922,6 +922,7 @@ void TWxSetupDlg::btnEmailClick() {
 }
 
 void TWxSetupDlg::HelpClick() {
+    if (OpenHelp("setup")) return;
     const std::string file = DataPath() + ApplicationHelpFile();
     if (FileExists(file)) ShellOpen(file);
 }
