@@ -291,7 +291,9 @@ class Session:
             f.write("\n".join(out) + "\n")
 
     def cache_dir(self):
-        xdg = os.path.join(self.cache_home, "Tolvu")
+        """The cache of downloaded documents: Cache/ under XDG_CACHE_HOME/Tolvu
+        when the program keeps it there, else under XDG_DATA_HOME/Tolvu."""
+        xdg = os.path.join(self.cache_home, "Tolvu", "Cache")
         return xdg if os.path.isdir(xdg) else os.path.join(self.data_home, "Tolvu", "Cache")
 
     def cache_files(self):
