@@ -204,6 +204,13 @@ class Session:
             self.procs.append(p)
             if p.stdout.readline().strip() != "ready":
                 raise ScenarioFailure("the desktop services did not start (see desktop-services.err)")
+        if getattr(self.case, "WM", None):
+            # A window manager, for what only one can do: minimise, activate, stack.
+            p = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                 stderr=open(os.path.join(self.evidence, "wm.err"), "w"),
+                                 env=dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=self.config_home))
+            self.procs.append(p)
+            self.wait_until(lambda: self._selection_owned("WM_S0"), 10, "the window manager")
         if tray == "xembed":
             p = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                                   "--height", "32", "--SetDockType", "true", "--transparent", "false"],
@@ -332,6 +339,25 @@ class Session:
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""], capture_output=True,
                            text=True, timeout=15)
         return r.stdout.split()
+
+    def main_window(self, pid=None):
+        """The X window id of the program's main window."""
+        pid = pid or self.app.pid
+        def find():
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Tolvu"],
+                               capture_output=True, text=True, timeout=15)
+            ids = r.stdout.split()
+            return ids[0] if ids else None
+        return self.wait_until(find, 10, "the main window on the X display")
+
+    def focus(self, window=None):
+        """Gives the keyboard to a window (the main window by default)."""
+        wid = window or self.main_window()
+        if getattr(self.case, "WM", None):
+            self.xdotool("windowactivate", "--sync", wid)
+        else:
+            self.xdotool("windowfocus", "--sync", wid)
+        return wid
 
     def key(self, *keys):
         """Keys typed into the window that has the focus (xdotool key names)."""
