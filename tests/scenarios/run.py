@@ -72,6 +72,10 @@ def outer(args):
     shutil.rmtree(evidence, ignore_errors=True)
     os.makedirs(evidence)
     case = load_case(args.name)
+    for wanted, tool in ((getattr(case, "TRAY", None) == "xembed", "trayer"), (getattr(case, "WM", None), "openbox")):
+        if wanted and not shutil.which(tool):
+            print("SKIP: %s is not installed (scripts/install-deps.sh installs it)" % tool)
+            return SKIP
     timeout = getattr(case, "TIMEOUT", 40)
     xvfb, display = start_xvfb(evidence)
     env = dict(os.environ)

@@ -228,8 +228,14 @@ class Session:
         self._desktop_services()
         self.server = ReplayServer(self)
         self.server.serve_demo()
-        if getattr(self.case, "PROFILE", "demo") == "demo":
+        profile = getattr(self.case, "PROFILE", "demo")
+        if profile == "demo":
             self.write_demo_settings(getattr(self.case, "SERVICE", "nws"))
+        elif profile == "first-start":
+            path = self.settings_file(for_writing=True)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(demo_profile.first_start_text(self.server.url))
 
     def write_demo_settings(self, service="nws", lang=""):
         demo_profile.write_settings(self.settings_file(for_writing=True), self.server.url, self.server.port,
