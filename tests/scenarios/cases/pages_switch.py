@@ -24,3 +24,5 @@ def run(s):
         if tab == "Advisory":  # the chosen alert's times, each with its name
             for name in ("Effective", "Expires"):
                 s.check(re.search(r"\d", s.ui.value(name)), "%s reads %r" % (name, s.ui.value(name)))
+        if tab == "Imagery":  # the picture says what it is and when it came
+            s.check(re.search(r"\w+, .*\d:\d\d", s.ui.value("Imagery")), "imagery reads %r" % s.ui.value("Imagery"))
