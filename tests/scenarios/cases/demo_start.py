@@ -4,6 +4,7 @@ all through the accessibility tree; the refresh's sound reaches the sink."""
 import re
 
 LOCALE = "en_US.UTF-8"
+ALSO_IN = ["de_DE.UTF-8"]
 TIMEOUT = 45
 
 
