@@ -142,6 +142,10 @@ class Screen:
     def app(self, timeout=20):
         def find():
             pid = self.pid_fn()
+            if pid is None and self.session.apps:
+                codes = [a.proc.returncode for a in self.session.apps]
+                raise self.session.failure("the program has ended (exit status %s; a negative one is the signal "
+                                           "that ended it)" % ", ".join(map(str, codes)))
             apps = applications(pid=pid) if pid else []
             return apps[0] if apps else None
         return self.session.wait_until(find, timeout, "the program on the accessibility bus")

@@ -401,6 +401,10 @@ class Session:
             self.ui.dump(os.path.join(self.evidence, "tree-at-failure.txt"))
         raise ScenarioFailure("waited %ss for %s%s" % (timeout, what, " (last error: %s)" % last if last else ""))
 
+    @staticmethod
+    def failure(message):
+        return ScenarioFailure(message)
+
     def check(self, cond, message):
         if not cond:
             raise ScenarioFailure(message)
