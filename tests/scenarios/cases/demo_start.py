@@ -44,5 +44,5 @@ def run(s):
             "the first forecast tile reads %r" % tile.says())
 
     # The current conditions' refresh announces itself with the connect sound.
-    s.wait_until(lambda: s.sounds(), 10, "a sound from the refresh")
+    s.wait_until(lambda: "Connect.wav" in s.sound_names(), 10, "the connect sound from the refresh")
     s.check("GET /data/current_obs/KDCA.xml" in s.server.requests(), "the observation was never asked for")

@@ -333,6 +333,29 @@ class Session:
         """The sounds played so far: one recorded file each, oldest first."""
         return sorted(glob.glob(os.path.join(self.sound_dir, "sound-*.raw")))
 
+    def sound_names(self):
+        """Which of the program's own sounds (build/bin/Sound/*.wav) each
+        recorded sound is: "Connect.wav", or "Connect.wav (cut short)" when it
+        stopped early, or "other" (a desktop event sound, for example)."""
+        import wave
+        known = {}
+        for f in sorted(glob.glob(os.path.join(self.bin, "Sound", "*.wav"))):
+            try:
+                with wave.open(f) as w:
+                    known[os.path.basename(f)] = w.readframes(w.getnframes())
+            except (wave.Error, EOFError):
+                continue
+        names = []
+        for path in self.sounds():
+            data = open(path, "rb").read()
+            name = "other"
+            for wav, frames in known.items():
+                if data and frames.startswith(data):
+                    name = wav if len(data) == len(frames) else wav + " (cut short)"
+                    break
+            names.append(name)
+        return names
+
     def xdotool(self, *args):
         r = subprocess.run(["xdotool"] + list(args), capture_output=True, text=True, timeout=15)
         if r.returncode != 0:
