@@ -5,6 +5,7 @@ import configparser
 import glob
 import json
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -181,15 +182,13 @@ class Session:
 
     def _sound_sink(self):
         """libcanberra plays through ALSA's default device; here that device
-        pipes every opened stream into a file of its own, so a scenario counts
-        files to count sounds."""
+        hands every stream it opens to harness/sound_sink.py, which keeps it
+        in a file of its own at a sound card's pace. Counting files counts
+        sounds; a file appears when its sound has finished."""
         os.makedirs(self.sound_dir)
-        sink = os.path.join(self.tmp, "sound-sink.sh")
-        with open(sink, "w") as out:
-            out.write('#!/bin/sh\nexec cat > "%s/sound-$(date +%%s%%N).raw"\n' % self.sound_dir)
-        os.chmod(sink, 0o755)
         with open(os.path.join(self.home, ".asoundrc"), "w") as out:
-            out.write('pcm.!default {\n  type file\n  slave.pcm "null"\n  file "|%s"\n  format "raw"\n}\n' % sink)
+            out.write('pcm.!default {\n  type file\n  slave.pcm "null"\n  file "|%s %s"\n  format "wav"\n}\n'
+                      % (shlex.quote(os.path.join(HERE, "sound_sink.py")), shlex.quote(self.sound_dir)))
 
     def _desktop_services(self):
         tray = getattr(self.case, "TRAY", None)
