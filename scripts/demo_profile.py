@@ -115,11 +115,7 @@ def prepare_root(demo_dir, radar_dir, root, host, today=None):
     return radar
 
 
-def settings_text(base, port, service="nws", lang="", update_folder="quiet"):
-    """The demo profile's settings: every server points at BASE."""
-    default = {"acu": "Service1", "nwsapi": "Service2"}.get(service, "Service0")
-    lang_line = "Language=%s" % lang if lang else ""
-    return """[Servers]
+SERVERS = """[Servers]
 NWSWeb={base}
 NWSForecast={base}
 NWSAlerts={base}
@@ -132,7 +128,20 @@ AccuWeb={base}/accu
 AccuIcons={base}/accu
 AccuImages={base}/accu
 Update={base}/update
+"""
 
+
+def first_start_text(base, update_folder="quiet"):
+    """Settings of a first start (no service chosen yet) whose servers are BASE."""
+    return SERVERS.format(base=base) + "\n[Options]\nUpdate=0\nURL={base}/{folder}/\n".format(
+        base=base, folder=update_folder or "quiet")
+
+
+def settings_text(base, port, service="nws", lang="", update_folder="quiet"):
+    """The demo profile's settings: every server points at BASE."""
+    default = {"acu": "Service1", "nwsapi": "Service2"}.get(service, "Service0")
+    lang_line = "Language=%s" % lang if lang else ""
+    return SERVERS.format(base=base) + """
 [Service]
 Default={default}
 

@@ -10,8 +10,7 @@ PACKAGES=(
   libcanberra-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth imagemagick
   librsvg2-bin sox libsox-fmt-base poppler-utils
-  dbus at-spi2-core python3-pyatspi python3-dbus python3-gi xdotool trayer locales
-  openbox
+  dbus at-spi2-core python3-pyatspi python3-dbus python3-gi xdotool trayer openbox locales
 )
 # The art build fetches an npm package; a Node.js from elsewhere brings its own npm.
 command -v npm >/dev/null || PACKAGES+=(npm)

@@ -122,9 +122,10 @@ QPainterPath LabelShape(const QRectF &r, unsigned rc, int radius, bool vertical)
 // ---------------------------------------------------------------- accessibility
 
 namespace {
+// Captions carry spacing for the eye ("25.9 F "); a reader needs none of it.
 QString captionOf(const QWidget *w) {
-    if (auto *g = qobject_cast<const TgLabel *>(w)) return g->Caption();
-    if (auto *n = qobject_cast<const TnLabel *>(w)) return n->Caption();
+    if (auto *g = qobject_cast<const TgLabel *>(w)) return g->Caption().simplified();
+    if (auto *n = qobject_cast<const TnLabel *>(w)) return n->Caption().simplified();
     return {};
 }
 

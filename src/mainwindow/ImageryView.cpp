@@ -170,6 +170,7 @@ TImageryView::TImageryView(QWidget *parent) : QWidget(parent) {
     dbFilters->installEventFilter(this);
     dblImages->installEventFilter(this);
     FWxImage = new TZoomImage(this);
+    FWxImage->setAccessibleName(QStringLiteral("Imagery"));
     ZoomBar = new QSlider(Qt::Horizontal, this);
     ZoomBar->setObjectName("ZoomBar");
     ZoomBar->setRange(kZoomMin, kZoomMax);
@@ -338,9 +339,10 @@ void TImageryView::RefreshImageryView() {
         images_->ForceReload = true;
         if (OnTabVisible) OnTabVisible(true);
         images_->Reload();
-        if (OnCurrentTime)
-            OnCurrentTime(TabCaption + ": " +
-                          QString::fromStdString(FormatDateTime("mmmmm dd, h:nn AM/PM ", Clock::Now())));
+        const QString when = QString::fromStdString(FormatDateTime("mmmmm dd, h:nn AM/PM", Clock::Now()));
+        if (OnCurrentTime) OnCurrentTime(TabCaption + ": " + when + ' ');
+        // A reader hears which picture it is and when it was fetched.
+        FWxImage->setAccessibleDescription(dblImages->currentText() + QStringLiteral(", ") + when);
         if (isVisible()) FWxImage->ZoomToRect(QRect(QPoint(0, 0), FWxImage->Picture().size()));
         FWxImage->update();
     } else if (OnTabVisible) {

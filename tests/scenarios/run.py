@@ -72,6 +72,10 @@ def outer(args):
     shutil.rmtree(evidence, ignore_errors=True)
     os.makedirs(evidence)
     case = load_case(args.name)
+    for wanted, tool in ((getattr(case, "TRAY", None) == "xembed", "trayer"), (getattr(case, "WM", None), "openbox")):
+        if wanted and not shutil.which(tool):
+            print("SKIP: %s is not installed (scripts/install-deps.sh installs it)" % tool)
+            return SKIP
     timeout = getattr(case, "TIMEOUT", 40)
     xvfb, display = start_xvfb(evidence)
     env = dict(os.environ)
@@ -80,7 +84,7 @@ def outer(args):
               "SESSION_MANAGER", "QT_QPA_PLATFORM"):
         env.pop(k, None)
     cmd = ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__), args.name, "--inner",
-           "--build", build, "--evidence", evidence]
+           "--build", build, "--evidence", evidence] + (["--locale", args.locale] if args.locale else [])
     start = time.monotonic()
     try:
         # The bus daemons talk; that goes with the evidence, and the
@@ -127,6 +131,8 @@ def inner(args):
     from harness.session import Session
 
     case = load_case(args.name)
+    if args.locale:
+        case.LOCALE = args.locale
     locale = getattr(case, "LOCALE", "en_US.UTF-8")
     avail = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().replace("-", "")
     if locale.lower().replace("-", "") not in avail.split():
@@ -171,6 +177,7 @@ def main():
     ap.add_argument("name")
     ap.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
     ap.add_argument("--evidence")
+    ap.add_argument("--locale", help="run in this locale instead of the scenario's LOCALE")
     ap.add_argument("--inner", action="store_true")
     args = ap.parse_args()
     return inner(args) if args.inner else outer(args)

@@ -142,6 +142,10 @@ class Screen:
     def app(self, timeout=20):
         def find():
             pid = self.pid_fn()
+            if pid is None and self.session.apps:
+                codes = [a.proc.returncode for a in self.session.apps]
+                raise self.session.failure("the program has ended (exit status %s; a negative one is the signal "
+                                           "that ended it)" % ", ".join(map(str, codes)))
             apps = applications(pid=pid) if pid else []
             return apps[0] if apps else None
         return self.session.wait_until(find, timeout, "the program on the accessibility bus")
@@ -149,16 +153,18 @@ class Screen:
     def ready(self, timeout=30):
         """Waits for the main window with its pages, and for the splash
         window to have gone (it lies over the main window at start)."""
-        def ready():
-            tops = []
+        def splash_showing():
             app = self.app()
             for i in range(app.childCount):
-                n = Node(app.getChildAtIndex(i), 1)
-                tops.append(n)
-            if any(n.role == "dialog" and n.showing and n.name == "" for n in tops):
-                return False
-            return self.find_all(role="page tab list")
-        self.session.wait_until(ready, timeout, "the main window, with the splash gone", dump=True)
+                top = app.getChildAtIndex(i)
+                if top.getRoleName() == "dialog" and top.getState().contains(pyatspi.STATE_SHOWING):
+                    if any(n.name.startswith("Version:") for n in walk(top)):
+                        return True
+            return False
+
+        def ready():
+            return not splash_showing() and self.find_all(role="page tab list")
+        self.session.wait_until(ready, timeout, "the main window with its pages (and the splash gone)", dump=True)
 
     def nodes(self, showing_only=True):
         return walk(self.app(), showing_only)

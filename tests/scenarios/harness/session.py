@@ -5,6 +5,7 @@ import configparser
 import glob
 import json
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -181,15 +182,13 @@ class Session:
 
     def _sound_sink(self):
         """libcanberra plays through ALSA's default device; here that device
-        pipes every opened stream into a file of its own, so a scenario counts
-        files to count sounds."""
+        hands every stream it opens to harness/sound_sink.py, which keeps it
+        in a file of its own at a sound card's pace. Counting files counts
+        sounds; a file appears when its sound has finished."""
         os.makedirs(self.sound_dir)
-        sink = os.path.join(self.tmp, "sound-sink.sh")
-        with open(sink, "w") as out:
-            out.write('#!/bin/sh\nexec cat > "%s/sound-$(date +%%s%%N).raw"\n' % self.sound_dir)
-        os.chmod(sink, 0o755)
         with open(os.path.join(self.home, ".asoundrc"), "w") as out:
-            out.write('pcm.!default {\n  type file\n  slave.pcm "null"\n  file "|%s"\n  format "raw"\n}\n' % sink)
+            out.write('pcm.!default {\n  type file\n  slave.pcm "null"\n  file "|%s %s"\n  format "wav"\n}\n'
+                      % (shlex.quote(os.path.join(HERE, "sound_sink.py")), shlex.quote(self.sound_dir)))
 
     def _desktop_services(self):
         tray = getattr(self.case, "TRAY", None)
@@ -204,6 +203,13 @@ class Session:
             self.procs.append(p)
             if p.stdout.readline().strip() != "ready":
                 raise ScenarioFailure("the desktop services did not start (see desktop-services.err)")
+        if getattr(self.case, "WM", None):
+            # A window manager, for what only one can do: minimise, activate, stack.
+            p = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                 stderr=open(os.path.join(self.evidence, "wm.err"), "w"),
+                                 env=dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=self.config_home))
+            self.procs.append(p)
+            self.wait_until(lambda: self._selection_owned("WM_S0"), 10, "the window manager")
         if tray == "xembed":
             p = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                                   "--height", "32", "--SetDockType", "true", "--transparent", "false"],
@@ -221,8 +227,14 @@ class Session:
         self._desktop_services()
         self.server = ReplayServer(self)
         self.server.serve_demo()
-        if getattr(self.case, "PROFILE", "demo") == "demo":
+        profile = getattr(self.case, "PROFILE", "demo")
+        if profile == "demo":
             self.write_demo_settings(getattr(self.case, "SERVICE", "nws"))
+        elif profile == "first-start":
+            path = self.settings_file(for_writing=True)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(demo_profile.first_start_text(self.server.url))
 
     def write_demo_settings(self, service="nws", lang=""):
         demo_profile.write_settings(self.settings_file(for_writing=True), self.server.url, self.server.port,
@@ -291,7 +303,9 @@ class Session:
             f.write("\n".join(out) + "\n")
 
     def cache_dir(self):
-        xdg = os.path.join(self.cache_home, "Tolvu")
+        """The cache of downloaded documents: Cache/ under XDG_CACHE_HOME/Tolvu
+        when the program keeps it there, else under XDG_DATA_HOME/Tolvu."""
+        xdg = os.path.join(self.cache_home, "Tolvu", "Cache")
         return xdg if os.path.isdir(xdg) else os.path.join(self.data_home, "Tolvu", "Cache")
 
     def cache_files(self):
@@ -318,6 +332,29 @@ class Session:
         """The sounds played so far: one recorded file each, oldest first."""
         return sorted(glob.glob(os.path.join(self.sound_dir, "sound-*.raw")))
 
+    def sound_names(self):
+        """Which of the program's own sounds (build/bin/Sound/*.wav) each
+        recorded sound is: "Connect.wav", or "Connect.wav (cut short)" when it
+        stopped early, or "other" (a desktop event sound, for example)."""
+        import wave
+        known = {}
+        for f in sorted(glob.glob(os.path.join(self.bin, "Sound", "*.wav"))):
+            try:
+                with wave.open(f) as w:
+                    known[os.path.basename(f)] = w.readframes(w.getnframes())
+            except (wave.Error, EOFError):
+                continue
+        names = []
+        for path in self.sounds():
+            data = open(path, "rb").read()
+            name = "other"
+            for wav, frames in known.items():
+                if data and frames.startswith(data):
+                    name = wav if len(data) == len(frames) else wav + " (cut short)"
+                    break
+            names.append(name)
+        return names
+
     def xdotool(self, *args):
         r = subprocess.run(["xdotool"] + list(args), capture_output=True, text=True, timeout=15)
         if r.returncode != 0:
@@ -330,6 +367,25 @@ class Session:
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""], capture_output=True,
                            text=True, timeout=15)
         return r.stdout.split()
+
+    def main_window(self, pid=None):
+        """The X window id of the program's main window."""
+        pid = pid or self.app.pid
+        def find():
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Tolvu"],
+                               capture_output=True, text=True, timeout=15)
+            ids = r.stdout.split()
+            return ids[0] if ids else None
+        return self.wait_until(find, 10, "the main window on the X display")
+
+    def focus(self, window=None):
+        """Gives the keyboard to a window (the main window by default)."""
+        wid = window or self.main_window()
+        if getattr(self.case, "WM", None):
+            self.xdotool("windowactivate", "--sync", wid)
+        else:
+            self.xdotool("windowfocus", "--sync", wid)
+        return wid
 
     def key(self, *keys):
         """Keys typed into the window that has the focus (xdotool key names)."""
@@ -366,6 +422,10 @@ class Session:
         if dump:
             self.ui.dump(os.path.join(self.evidence, "tree-at-failure.txt"))
         raise ScenarioFailure("waited %ss for %s%s" % (timeout, what, " (last error: %s)" % last if last else ""))
+
+    @staticmethod
+    def failure(message):
+        return ScenarioFailure(message)
 
     def check(self, cond, message):
         if not cond:
