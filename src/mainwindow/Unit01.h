@@ -381,6 +381,7 @@ private:
     bool closing_ = false;
     bool hiddenInTray_ = false;
     QTimer *trimTimer_ = nullptr;  // hands memory back while hidden in the tray
+    QTimer *retryTimer_ = nullptr;  // runs the service's own retries after failures
     bool imageryReleased_ = false;
     bool setupOpen_ = false;
     bool constructing_ = true;
