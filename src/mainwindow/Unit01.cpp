@@ -440,6 +440,39 @@ void TWxForm::buildLayout() {
         w->installEventFilter(this);
 }
 
+// Screen-reader names of the controls that show a value, in the window's language.
+static void NameValueControls(TWxForm &w) {
+    // A caption label's text names the value beside it ("Dew point:" -> "Dew point").
+    auto captionOf = [&w](const char *label, const char *builtIn) {
+        auto *l = w.findChild<TgLabel *>(label);
+        QString t = l ? l->Caption().trimmed() : QString();
+        while (t.endsWith(':')) t.chop(1);
+        return t.isEmpty() ? QString::fromUtf8(builtIn) : t.trimmed();
+    };
+    auto lang = [&w](const char *key, const char *builtIn) {
+        // Keys a language pack may lack fall back to the built-in English.
+        const std::string v = w.LanguageTable().empty() ? std::string() : w.LangValue(key);
+        QString t = q(v.empty() ? std::string(builtIn) : v).trimmed();
+        while (t.endsWith(':')) t.chop(1);
+        return t;
+    };
+    w.glTemperature->setAccessibleName(lang("Temperature", "Temperature"));
+    w.glHeatIndex->setAccessibleName(lang("glHeatIndex", "Feels Like"));
+    w.glWeather->setAccessibleName(lang("Conditions", "Conditions"));
+    w.glVisibility->setAccessibleName(lang("glVisibility", "Visibility"));
+    w.glHumidity->setAccessibleName(lang("Humidity", "Humidity"));
+    w.glDewPoint->setAccessibleName(captionOf("DewPointLabel", "Dew point"));
+    w.glBarometer->setAccessibleName(captionOf("BarometerLabel", "Barometer"));
+    w.glPrecipAmount->setAccessibleName(captionOf("PrecipLabel", "Precipitation"));
+    w.glWindSpeed->setAccessibleName(lang("Wind", "Wind"));
+    w.glWindGust->setAccessibleName(lang("Gusts", "Gusts"));
+    w.glSunRise->setAccessibleName(captionOf("SunRiseLabel", "Sunrise"));
+    w.glSunDown->setAccessibleName(captionOf("SunsetLabel", "Sunset"));
+    w.glMoonPhase->setAccessibleName(lang("Moon", "Moon"));
+    w.Compass->setAccessibleName(lang("Compass", "Wind direction"));
+    w.iPressure->setAccessibleName(lang("PressureTrend", "Pressure trend"));
+}
+
 void TWxForm::buildConditions() {
     nConditions = new TnControl(CurrentTab);
     nConditions->setObjectName("nConditions");
@@ -1215,16 +1248,19 @@ void TWxForm::showConditionPicture() {
 
 void TWxForm::showTemperature(int t, int f) {
     glTemperature->SetCaption(QString::number(t) + QStringLiteral("°"));
+    glTemperature->setAccessibleDescription(glTemperature->Caption() + ' ' + Scale->Caption());
     Temperature->SetValue(t);
     Temperature->SetAlpha(t);
     Temperature->SetBeta(f);
     const std::string prefix = language_.empty() ? "Feels Like " : LangValue("glHeatIndex") + " ";
     glHeatIndex->SetCaption(q(prefix) + QString::number(FeelsLikeMean(t, f)) + QStringLiteral("°"));
+    glHeatIndex->setAccessibleDescription(QString::number(FeelsLikeMean(t, f)) + QStringLiteral("°"));
 }
 
 void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
     const char *unit = service_->GetSpeedUnit() == 1 ? " kph" : " mph";
     Compass->SetDegree(d);
+    Compass->setAccessibleDescription(QString::number(d) + QStringLiteral("°"));
     glWindSpeed->SetCaption(q(s + unit));
     const bool gusting = g != "0";
     WindGustLabel->SetCaption(q(GustCaption(LangValue("WindGustLabel"), gusting)));
@@ -1243,6 +1279,13 @@ void TWxForm::showHumidity(int h, const std::string &w, const std::string &b) {
     const double n = ParseBarometer(b);
     setPressureGlyph(BarometerTrend(p, n, b));
     glBarometer->SetCaption(q(BarometerText(n)));
+    {
+        const int trend = PressureGlyph;
+        const char *word = trend == pgRising ? "rising" : trend == pgFalling ? "falling" : "steady";
+        iPressure->setAccessibleDescription(QString::fromLatin1(word));
+        glBarometer->setAccessibleDescription(glBarometer->Caption() + QStringLiteral(", ") +
+                                              iPressure->accessibleDescription());
+    }
     iPressure->move(glBarometer->geometry().right() + 5, iPressure->y());
     glPrecipAmount->SetCaption(q(service_->GetPrecipitation()));
 }
@@ -1272,6 +1315,7 @@ void TWxForm::showMoon() {
 void TWxForm::ShowCurrentConditions() {
     if (!service_) return;
     TCustomWxService &svc = *service_;
+    NameValueControls(*this);
     // 1. header
     glLatitude->setText(q(FillTemplate(LangText("glLatitude", "Latitude: %s"), svc.GetLatitude())));
     glLongitude->setText(q(FillTemplate(LangText("glLongitude", "Longitude: %s"), svc.GetLongitude())));
@@ -1292,6 +1336,7 @@ void TWxForm::ShowCurrentConditions() {
     // 9.-10.
     const std::string prefix = language_.empty() ? "Visibility: " : LangValue("glVisibility") + ": ";
     glVisibility->SetCaption(q(prefix + svc.GetVisibility() + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
+    glVisibility->setAccessibleDescription(q(svc.GetVisibility() + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
     glSunRise->SetCaption(q(svc.GetSunrise()));
     glSunDown->SetCaption(q(svc.GetSunset()));
     // 11.-13.
