@@ -816,10 +816,11 @@ void TWxForm::LoadService() {
             if (Data) {
                 try {
                     TDataSet &options = Data->OptionSet();
-                    // The live services' pictures are service 2's; their icons keep the NWS names.
-                    const bool live = LowerCase(name) == "nwsapi" || LowerCase(name) == "openmeteo";
-                    Data->SetConditionService(live ? 0 : -1);
-                    if (options.Locate("Key", TValue(int64_t(live ? 2 : isNwsName(name) ? 0 : 1)))) {
+                    // The live NWS service's pictures are service 2's; its icons keep the NWS names, as
+                    // Open-Meteo's do (it has no image sets of the table's).
+                    const bool live = LowerCase(name) == "nwsapi", world = LowerCase(name) == "openmeteo";
+                    Data->SetConditionService(live || world ? 0 : -1);
+                    if (!world && options.Locate("Key", TValue(int64_t(live ? 2 : isNwsName(name) ? 0 : 1)))) {
                         const TValue filterKey = options.Value("Filter");
                         if (Data->FilterSet().Locate("Key", filterKey)) {
                             Data->ImageSet().SetFilter(Data->FilterSet().AsString("Filter"));
