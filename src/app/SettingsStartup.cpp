@@ -7,23 +7,31 @@
 #include "dialogs/MsgHook.h"
 #include "nws/NWSRegister.h"
 #include "nwsapi/NWSApiService.h"
+#include "openmeteo/OpenMeteoService.h"
 #include "service/Servers.h"
 #include "service/ServiceSections.h"
 
 std::string DefaultUpdateUrl() { return ServerBase(TServer::Update) + "/"; }
 
 namespace {
-// Returns the section of the live NWS service.
-std::string registerServices(TIniSettings &ini) {
+struct TLiveSections {
+    std::string Nws, World;
+};
+
+TLiveSections registerServices(TIniSettings &ini) {
     RegisterNwsService(ini);
     RegisterAcuService(ini);
-    return RegisterNwsApiService(ini);
+    TLiveSections s;
+    s.Nws = RegisterNwsApiService(ini);
+    s.World = RegisterOpenMeteoService(ini);
+    return s;
 }
 
-// US English starts on the live NWS service: the older NWS section reads feeds
-// the weather service has retired.
-std::string firstActiveSection(int localeId, const std::string &liveNwsSection) {
-    return localeId == 1033 ? liveNwsSection : "Service1";
+// US English starts on the live NWS service (the older NWS section reads feeds
+// the weather service has retired); everyone else on Open-Meteo, which covers
+// the world without a key (AccuWeather's feeds are gone).
+std::string firstActiveSection(int localeId, const TLiveSections &live) {
+    return localeId == 1033 ? live.Nws : live.World;
 }
 
 TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws);
@@ -37,7 +45,7 @@ int sectionNumber(const std::string &section) {
 
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     TSettingsStartup r;
-    const std::string liveNws = registerServices(ini);
+    const TLiveSections live = registerServices(ini);
     ini.UpdateFile();
 
     if (!ini.SectionExists("Service")) {
@@ -68,7 +76,7 @@ TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string
     // Default, so the program never starts without an active section.
     std::string active = ini.ReadString("Service", "Default", "");
     if (active.empty()) {
-        active = firstActiveSection(localeId, liveNws);
+        active = firstActiveSection(localeId, live);
         ini.WriteString("Service", "Default", active);
     }
     r.ActiveSection = active;

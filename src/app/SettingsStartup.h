@@ -19,10 +19,10 @@ struct TSettingsStartup {
     bool FirstStart = false;       // there was no [Service] section
 };
 
-// Registers NWS, AccuWeather and the live NWS service and flushes; on a file
-// without [Service] initialises it and flushes again; then picks the active
-// section (an empty Default becomes the live NWS section for locale 1033 and
-// "Service1" otherwise).
+// Registers NWS, AccuWeather, the live NWS service and Open-Meteo and flushes;
+// on a file without [Service] initialises it and flushes again; then picks the
+// active section (an empty Default becomes the live NWS section for locale 1033
+// and Open-Meteo's otherwise).
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId);
 // The active-section choice alone, as a service reload makes it: registers
 // nothing and writes no file; an empty Default is chosen as above and set in

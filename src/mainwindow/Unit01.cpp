@@ -254,7 +254,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     updatePageTitle();
     constructing_ = false;
     // The alert timer runs even with AlAuto off: its first round switches it off.
-    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer}) t->start();
+    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, retryTimer_}) t->start();
 
     // The end of the session closes without the minimise offer.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { closing_ = true; });
@@ -272,7 +272,7 @@ TWxForm::~TWxForm() {
         removeEventFilter(Tray);
     }
     hide();
-    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, DurationTimer, trimTimer_}) {
+    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, DurationTimer, trimTimer_, retryTimer_}) {
         t->disconnect();
         t->stop();
     }
@@ -417,6 +417,13 @@ void TWxForm::buildLayout() {
     connect(trimTimer_, &QTimer::timeout, this, [this] {
         if (hiddenInTray_ && !closing_ && !currentBusy_ && !forecastBusy_ && !alertsBusy_ && animationDepth_ == 0)
             ReleaseResidentMemory();
+    });
+    // Services that back off after a failure ask again before the next regular refresh.
+    retryTimer_ = timer("RetryTimer", 10000);
+    connect(retryTimer_, &QTimer::timeout, this, [this] {
+        if (closing_ || !service_ || currentBusy_ || forecastBusy_ || alertsBusy_) return;
+        const TDateTime due = service_->NextRetryTime();
+        if (due > 0 && due <= Clock::Now()) Guarded([this] { service_->RunDueRetries(); });
     });
     connect(CurrentTimer, &QTimer::timeout, this, [this] { Guarded([this] { RefreshCurrentView(); }); });
     connect(ForecastTimer, &QTimer::timeout, this, [this] { Guarded([this] { RefreshForecastView(); }); });
@@ -832,10 +839,11 @@ void TWxForm::LoadService() {
             if (Data) {
                 try {
                     TDataSet &options = Data->OptionSet();
-                    // The live NWS service's pictures are service 2's; its icons keep the NWS names.
-                    const bool live = LowerCase(name) == "nwsapi";
-                    Data->SetConditionService(live ? 0 : -1);
-                    if (options.Locate("Key", TValue(int64_t(live ? 2 : isNwsName(name) ? 0 : 1)))) {
+                    // The live NWS service's pictures are service 2's; its icons keep the NWS names, as
+                    // Open-Meteo's do (it has no image sets of the table's).
+                    const bool live = LowerCase(name) == "nwsapi", world = LowerCase(name) == "openmeteo";
+                    Data->SetConditionService(live || world ? 0 : -1);
+                    if (!world && options.Locate("Key", TValue(int64_t(live ? 2 : isNwsName(name) ? 0 : 1)))) {
                         const TValue filterKey = options.Value("Filter");
                         if (Data->FilterSet().Locate("Key", filterKey)) {
                             Data->ImageSet().SetFilter(Data->FilterSet().AsString("Filter"));
@@ -855,7 +863,10 @@ void TWxForm::LoadService() {
             } else {
                 TIconLibrary library;
                 const QPixmap drawn =
-                    library.Load() ? library.Resource(isNwsName(name) || LowerCase(name) == "nwsapi" ? "LOGO_NWS.PNG" : "LOGO_ACU.PNG") : QPixmap();
+                    library.Load() ? library.Resource(isNwsName(name) || LowerCase(name) == "nwsapi" ? "LOGO_NWS.PNG"
+                                                      : LowerCase(name) == "openmeteo"                    ? "LOGO_TOLVU.PNG"
+                                                                                                          : "LOGO_ACU.PNG")
+                                   : QPixmap();
                 if (!drawn.isNull())
                     Logo1->setPixmap(drawn.scaled(Logo1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             }
@@ -1269,6 +1280,9 @@ void TWxForm::showConditionPicture() {
             if (service_->LoadPicture(service_->IconBase, service_->IconName, loaded) && loaded.HasImage())
                 CurrentPic->setPixmap(QPixmap(q(loaded.FileName))
                                           .scaled(CurrentPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        } else {
+            // A service without pictures of its own names the program's.
+            showProgramIcon(service_->IconName, service_->GetConditions());
         }
     } else if (pic) {
         TForecasts &fc = service_->Forecasts();

@@ -413,6 +413,7 @@ private:
     bool closing_ = false;
     bool hiddenInTray_ = false;
     QTimer *trimTimer_ = nullptr;  // hands memory back while hidden in the tray
+    QTimer *retryTimer_ = nullptr;  // runs the service's own retries after failures
     bool imageryReleased_ = false;
     // The radar choice waits for the Imagery page's first showing: its layers
     // and frames are decoded only for a person who looks at them.

@@ -139,9 +139,9 @@ public:
 
     // Retries after failures: when the next one is due (local time), 0 when none.
     TDateTime RetryTime(TKind kind) const { return retry_[static_cast<int>(kind)].At; }
-    TDateTime NextRetryTime() const;
+    TDateTime NextRetryTime() const override;
     // Runs the refreshes whose retry is due now.
-    void RunDueRetries();
+    void RunDueRetries() override;
 
     // Sun and moon texts: from the Naval Observatory, else computed here.
     void RefreshSunMoon();
