@@ -7,7 +7,7 @@ import json
 LOCALE = "de_DE.UTF-8"
 TZ = "Europe/Berlin"
 TIMEOUT = 90
-PROFILE = None
+PROFILE = "first-start"
 TRAY = "sni"
 EXPECTED_FAILURE = "the first reading after a first-start setup, and German units and weekdays, come with the setup, network and locale work"
 
@@ -15,10 +15,6 @@ GERMAN_DAYS = ("Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samst
 
 
 def run(s):
-    # Only the server addresses: everything else is a first start.
-    for key in ("OpenMeteo", "OpenMeteoGeo", "MeteoAlarm", "RainViewer", "RainViewerTiles", "NWSApi", "USNO",
-                "Update"):
-        s.set_setting("Servers", key, s.server.url)
     reply = json.load(open(s.server.path("openmeteo/v1/forecast.json"), encoding="utf-8"))
     current = reply["current"]
 
