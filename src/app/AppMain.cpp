@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QLocale>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
@@ -178,17 +179,25 @@ int RunTolvu(int argc, char **argv) {
         stopMessage(e.what(), "Application ID Creation Error.");
     }
     SetInstanceKey(key);
+    // Held until the loop ends. Taken before any window or dialog, so a second
+    // start during the first start's setup finds it too.
+    TInstanceClaim claim;
     bool running = false;
     try {
-        running = AnotherCopyRuns(key);
+        running = !claim.Claim(key);
     } catch (const std::exception &e) {
         stopMessage(e.what(), "Find Form Instance.");
     }
     if (running) return 0;
-    TInstanceLock instanceLock;
-    if (!key.empty()) instanceLock.Acquire(key);  // held until the loop ends
 
     QApplication app(argc, argv);
+    // Other starts only knock on the marker; their connections are dropped.
+    std::unique_ptr<QSocketNotifier> markerNotifier;
+    if (claim.Marker().Fd() >= 0) {
+        markerNotifier = std::make_unique<QSocketNotifier>(claim.Marker().Fd(), QSocketNotifier::Read);
+        QObject::connect(markerNotifier.get(), &QSocketNotifier::activated,
+                         [&claim] { claim.Marker().DrainPending(); });
+    }
     // Lets the desktop match the windows to the installed launcher and its icon.
     QGuiApplication::setDesktopFileName(QLatin1String(kAppId));
     QApplication::setWindowIcon(ProgramIcon());
@@ -207,9 +216,10 @@ int RunTolvu(int argc, char **argv) {
     ForceDirectories(ProfilePath());
     SeedSettingsFile(DataPath(), ProfilePath(), SettingsFileName());
 
-    SetApplicationTitle("Weather");
+    SetApplicationTitle("Tolvu");
     SetApplicationHelpFile("Tolvu.chm");
-    QApplication::setApplicationName("Weather");
+    QApplication::setApplicationName("Tolvu");
+    QGuiApplication::setApplicationDisplayName("Tolvu");
 
     std::unique_ptr<TExitAfterPaint> exitAfterPaint;
     if (const char *v = std::getenv("TOLVU_EXIT_AFTER_PAINT")) {
@@ -225,8 +235,11 @@ int RunTolvu(int argc, char **argv) {
         std::unique_ptr<QWidget> imageryOptions(
             factories.CreateImageryOptions ? factories.CreateImageryOptions(mainForm) : nullptr);
         // The first forecast refresh decides between window and tray; without one the window shows.
-        if (!mainForm.HandedOver()) mainForm.show();
-        rc = QApplication::exec();
+        // A first start whose setup was cancelled while the window was built ends here.
+        if (!mainForm.Closing()) {
+            if (!mainForm.HandedOver()) mainForm.show();
+            rc = QApplication::exec();
+        }
         imageryOptions.reset();
         progress.reset();
         delete splash.data();  // still there when no forecast refresh ever ran

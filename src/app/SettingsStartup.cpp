@@ -8,6 +8,7 @@
 #include "nws/NWSRegister.h"
 #include "nwsapi/NWSApiService.h"
 #include "service/Servers.h"
+#include "service/ServiceSections.h"
 
 std::string DefaultUpdateUrl() { return ServerBase(TServer::Update) + "/"; }
 
@@ -24,6 +25,8 @@ std::string registerServices(TIniSettings &ini) {
 std::string firstActiveSection(int localeId, const std::string &liveNwsSection) {
     return localeId == 1033 ? liveNwsSection : "Service1";
 }
+
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws);
 
 int sectionNumber(const std::string &section) {
     if (section.empty()) return -1;
@@ -45,6 +48,22 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
         ini.UpdateFile();
     }
 
+    const bool first = r.FirstStart;
+    r = chooseActive(ini, localeId, liveNws);
+    r.FirstStart = first;
+    return r;
+}
+
+TSettingsStartup ChooseActiveSection(TIniSettings &ini, int localeId) {
+    int others = 0;
+    std::string liveNws = FindServiceSection(ini, kNwsApiServiceName, others);
+    if (liveNws.empty()) liveNws = "Service" + std::to_string(others);
+    return chooseActive(ini, localeId, liveNws);
+}
+
+namespace {
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws) {
+    TSettingsStartup r;
     // A [Service] section without its Default key is treated like an empty
     // Default, so the program never starts without an active section.
     std::string active = ini.ReadString("Service", "Default", "");
@@ -58,6 +77,7 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     r.LocationMissing = ini.ReadString(active, "Location", "").empty() && ini.ReadString(active, "Site", "").empty();
     return r;
 }
+}  // namespace
 
 bool ReportUnreadableSettings(const TIniSettings &ini) {
     if (!ini.WriteProtected()) return false;

@@ -24,6 +24,10 @@ struct TSettingsStartup {
 // section (an empty Default becomes the live NWS section for locale 1033 and
 // "Service1" otherwise).
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId);
+// The active-section choice alone, as a service reload makes it: registers
+// nothing and writes no file; an empty Default is chosen as above and set in
+// memory. FirstStart is always false in the result.
+TSettingsStartup ChooseActiveSection(TIniSettings &ini, int localeId);
 
 // Tells the user when the settings file exists but could not be read (the
 // program then runs on defaults and leaves the file alone). True when it told.

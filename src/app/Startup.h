@@ -6,7 +6,7 @@
 // Set as the very first step; the update check appends it to its version.
 const std::string &BuildLetter();
 void SetBuildLetter(const std::string &letter);
-// The application title ("Weather") and help file ("Tolvu.chm").
+// The application title ("Tolvu") and help file ("Tolvu.chm").
 const std::string &ApplicationTitle();
 void SetApplicationTitle(const std::string &title);
 const std::string &ApplicationHelpFile();

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "controls/nPopUp.h"
 #include "dialogs/MsgHook.h"
 #include "platform/Paths.h"
 #include "platform/Sound.h"
@@ -307,8 +308,28 @@ int MsgBoxAsk(QWidget *owner, const std::string &message, const std::string &det
     return ShowMsgDialog(owner, message, detail, &ask, icon, button2, button1, caption);
 }
 
+int IconKindSoundIndex(int iconKind) {
+    switch (iconKind) {
+    case ikApplication: return 0;
+    case ikError: return 3;
+    case ikInformation: return 4;
+    case ikQuestion: return 5;
+    case ikWarning: return 6;
+    default: return -1;
+    }
+}
+
+void InstallIconSoundPlayer() {
+    SetIconSoundPlayer([](TIconKind kind) {
+        const int index = IconKindSoundIndex(kind);
+        if (MsgDialogSettings().PlaySounds && index >= 0 && !SchemeSound(index).empty())
+            PlayEventSound(SchemeSound(index));
+    });
+}
+
 void InstallMsgDialogHandler() {
     LoadSchemeSounds();
+    InstallIconSoundPlayer();
     SetMsgHandler([](const TMsgRequest &r) {
         TMsgAnswer a;
         bool ask = r.ShowAsk;

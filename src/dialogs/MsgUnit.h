@@ -28,6 +28,11 @@ const std::string &SchemeSound(int index);
 void LoadSchemeSounds();
 void SetSchemeSound(int index, const std::string &eventId);
 
+// Scheme-sound index of a pop-up or balloon icon kind; -1 for none.
+int IconKindSoundIndex(int iconKind);
+// Makes the pop-up windows and balloons play their icon kind's scheme sound.
+void InstallIconSoundPlayer();
+
 // Picture (0..4) and scheme-sound index of an icon code; false when the code
 // is not one of 0, 16, 32, 48, 64.
 bool MsgIconLookup(int code, int &picture, int &soundIndex);
@@ -86,5 +91,6 @@ int MsgBoxDetail(QWidget *owner, const std::string &message, const std::string &
 int MsgBoxAsk(QWidget *owner, const std::string &message, const std::string &detail, bool &ask, int icon = 0,
               const std::string &button2 = "", const std::string &button1 = "", const std::string &caption = "");
 
-// Makes this dialog the handler of core's message requests.
+// Makes this dialog the handler of core's message requests, and installs
+// the pop-ups' sound player.
 void InstallMsgDialogHandler();

@@ -52,6 +52,7 @@ TAdvisoryView::TAdvisoryView(QWidget *parent) : QWidget(parent) {
     // Titles may hold any character; none of them should split the entry.
     clbAdvisories->SetNameValueSeperator(QChar(0x1F));
     clbAdvisories->setFixedWidth(190);
+    clbAdvisories->setAccessibleName(QStringLiteral("Advisories"));
 
     glStartTime = new QLabel(QStringLiteral("Effective: "), this);
     glStartTime->setObjectName("glStartTime");
@@ -69,6 +70,7 @@ TAdvisoryView::TAdvisoryView(QWidget *parent) : QWidget(parent) {
     mAdvisory = new QPlainTextEdit(this);
     mAdvisory->setObjectName("mAdvisory");
     mAdvisory->setReadOnly(true);
+    mAdvisory->setAccessibleName(QStringLiteral("Advisory text"));
     mAdvisory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mAdvisory->setPlainText(QStringLiteral("No Current Advisory. . ."));
 
@@ -221,6 +223,17 @@ std::vector<int> TAdvisoryView::ListedItems() const {
         if (ok) out.push_back(i);
     }
     return out;
+}
+
+bool TAdvisoryView::SelectItem(int itemIndex) {
+    for (int r = 0; r < clbAdvisories->count(); ++r) {
+        bool ok = false;
+        if (clbAdvisories->item(r)->data(kItemRole).toInt(&ok) != itemIndex || !ok) continue;
+        clbAdvisories->setCurrentRow(r);
+        clbAdvisoriesClick();  // also when the row was already the current one
+        return true;
+    }
+    return false;
 }
 
 bool TAdvisoryView::eventFilter(QObject *watched, QEvent *event) {

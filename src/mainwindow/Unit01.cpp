@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
 #include <QTimer>
@@ -38,7 +37,6 @@
 #include "platform/Clock.h"
 #include "platform/Memory.h"
 #include "platform/FormatSettings.h"
-#include "platform/Instance.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
@@ -257,13 +255,6 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     // The end of the session closes without the minimise offer.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { closing_ = true; });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { closing_ = true; });
-
-    // Other starts of the program look for this marker.
-    marker_ = std::make_unique<TWindowMarker>();
-    if (marker_->Create()) {
-        markerNotifier_ = new QSocketNotifier(marker_->Fd(), QSocketNotifier::Read, this);
-        connect(markerNotifier_, &QSocketNotifier::activated, this, [this] { marker_->DrainPending(); });
-    }
 }
 
 TWxForm::~TWxForm() {
@@ -283,8 +274,6 @@ TWxForm::~TWxForm() {
     FreeImagery();
     freeService();
     SetTransferPump(nullptr);
-    if (markerNotifier_) markerNotifier_->setEnabled(false);
-    marker_.reset();
     settings_.UpdateFile();
     EmptyCaches(ProgramPath(), ProfilePath());
 }
@@ -434,6 +423,39 @@ void TWxForm::buildLayout() {
                        static_cast<QWidget *>(iBtnHelp), static_cast<QWidget *>(iBtnHistory),
                        static_cast<QWidget *>(OrvLogo)})
         w->installEventFilter(this);
+}
+
+// Screen-reader names of the controls that show a value, in the window's language.
+static void NameValueControls(TWxForm &w) {
+    // A caption label's text names the value beside it ("Dew point:" -> "Dew point").
+    auto captionOf = [&w](const char *label, const char *builtIn) {
+        auto *l = w.findChild<TgLabel *>(label);
+        QString t = l ? l->Caption().trimmed() : QString();
+        while (t.endsWith(':')) t.chop(1);
+        return t.isEmpty() ? QString::fromUtf8(builtIn) : t.trimmed();
+    };
+    auto lang = [&w](const char *key, const char *builtIn) {
+        // Keys a language pack may lack fall back to the built-in English.
+        const std::string v = w.LanguageTable().empty() ? std::string() : w.LangValue(key);
+        QString t = q(v.empty() ? std::string(builtIn) : v).trimmed();
+        while (t.endsWith(':')) t.chop(1);
+        return t;
+    };
+    w.glTemperature->setAccessibleName(lang("Temperature", "Temperature"));
+    w.glHeatIndex->setAccessibleName(lang("glHeatIndex", "Feels Like"));
+    w.glWeather->setAccessibleName(lang("Conditions", "Conditions"));
+    w.glVisibility->setAccessibleName(lang("glVisibility", "Visibility"));
+    w.glHumidity->setAccessibleName(lang("Humidity", "Humidity"));
+    w.glDewPoint->setAccessibleName(captionOf("DewPointLabel", "Dew point"));
+    w.glBarometer->setAccessibleName(captionOf("BarometerLabel", "Barometer"));
+    w.glPrecipAmount->setAccessibleName(captionOf("PrecipLabel", "Precipitation"));
+    w.glWindSpeed->setAccessibleName(lang("Wind", "Wind"));
+    w.glWindGust->setAccessibleName(lang("Gusts", "Gusts"));
+    w.glSunRise->setAccessibleName(captionOf("SunRiseLabel", "Sunrise"));
+    w.glSunDown->setAccessibleName(captionOf("SunsetLabel", "Sunset"));
+    w.glMoonPhase->setAccessibleName(lang("Moon", "Moon"));
+    w.Compass->setAccessibleName(lang("Compass", "Wind direction"));
+    w.iPressure->setAccessibleName(lang("PressureTrend", "Pressure trend"));
 }
 
 void TWxForm::buildConditions() {
@@ -737,7 +759,7 @@ void TWxForm::wireService() {
     svc->OnCurrent = [this](TCustomWxService &) { Guarded([this] { ShowCurrentConditions(); }); };
     svc->OnForecast = [this](TCustomWxService &) { Guarded([this] { ShowForecast(); }); };
     svc->OnAlerts = [this](TCustomWxService &) { Guarded([this] { ShowAlerts(); }); };
-    svc->OnSetupRequest = [this](int page, int) { ShowSetup(page); };
+    svc->OnSetupRequest = [this](int page, int) { ServiceSetupRequest(page); };
     svc->OnConnectFailure = [this](const std::string &caption, const std::string &detail) {
         ReportConnectFailure(caption, detail);
     };
@@ -754,8 +776,16 @@ void TWxForm::LoadService() {
     if (!settings_.SectionExists("Service")) {
         startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
     }
+    // The first refreshes run inside this load: the sound and icon switches apply to them too.
+    cNotifySound = settings_.ReadBool("Options", "cNotifySound", true);
+    fNotifySound = settings_.ReadBool("Options", "fNotifySound", false);
+    ServiceIcons = settings_.ReadBool("Options", "ServiceIcons", false);
     if (settings_.ValueExists("Service", "Default")) {
-        startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
+        // Only the active section: registering again would flush the file
+        // while a cancelled setup is being undone, and lose the first start.
+        const bool firstStart = startup_.FirstStart;
+        startup_ = ChooseActiveSection(settings_, TFormatSettings::Global().LocaleId);
+        startup_.FirstStart = firstStart;
         setServiceCaption();
         const std::string section = startup_.ActiveSection;
         const std::string name = settings_.ReadString(section, "Name", "NWS");
@@ -951,7 +981,9 @@ void TWxForm::RefreshForecastView() {
         QPointer<QWidget> held = splash_;
         splash_ = nullptr;
         startupSplash() = nullptr;
-        if (everActivated_ || isVisible()) {
+        if (closing_) {
+            // A cancelled first start: the program ends without its window.
+        } else if (everActivated_ || isVisible()) {
             show();
         } else if (settings_.ReadBool("Options", "Minimize", false)) {
             MinimizeToTray();
@@ -1227,16 +1259,19 @@ void TWxForm::showConditionPicture() {
 
 void TWxForm::showTemperature(int t, int f) {
     glTemperature->SetCaption(QString::number(t) + QStringLiteral("°"));
+    glTemperature->setAccessibleDescription(glTemperature->Caption() + ' ' + Scale->Caption());
     Temperature->SetValue(t);
     Temperature->SetAlpha(t);
     Temperature->SetBeta(f);
     const std::string prefix = language_.empty() ? "Feels Like " : LangValue("glHeatIndex") + " ";
     glHeatIndex->SetCaption(q(prefix) + QString::number(FeelsLikeMean(t, f)) + QStringLiteral("°"));
+    glHeatIndex->setAccessibleDescription(QString::number(FeelsLikeMean(t, f)) + QStringLiteral("°"));
 }
 
 void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
     const char *unit = service_->GetSpeedUnit() == 1 ? " kph" : " mph";
     Compass->SetDegree(d);
+    Compass->setAccessibleDescription(QString::number(d) + QStringLiteral("°"));
     glWindSpeed->SetCaption(s.empty() ? QString() : q(s + unit));
     const bool gusting = g != "0";
     WindGustLabel->SetCaption(q(GustCaption(LangValue("WindGustLabel"), gusting)));
@@ -1255,6 +1290,13 @@ void TWxForm::showHumidity(int h, const std::string &w, const std::string &b) {
     const double n = ParseBarometer(b);
     setPressureGlyph(BarometerTrend(p, n, b));
     glBarometer->SetCaption(q(BarometerText(n)));
+    {
+        const int trend = PressureGlyph;
+        const char *word = trend == pgRising ? "rising" : trend == pgFalling ? "falling" : "steady";
+        iPressure->setAccessibleDescription(QString::fromLatin1(word));
+        glBarometer->setAccessibleDescription(glBarometer->Caption() + QStringLiteral(", ") +
+                                              iPressure->accessibleDescription());
+    }
     iPressure->move(glBarometer->geometry().right() + 5, iPressure->y());
     glPrecipAmount->SetCaption(q(PlausibleText(TQuantity::PrecipitationMm, service_->GetPrecipitation())));
 }
@@ -1284,6 +1326,7 @@ void TWxForm::showMoon() {
 void TWxForm::ShowCurrentConditions() {
     if (!service_) return;
     TCustomWxService &svc = *service_;
+    NameValueControls(*this);
     // 1. header
     glLatitude->setText(q(FillTemplate(LangText("glLatitude", "Latitude: %s"), svc.GetLatitude())));
     glLongitude->setText(q(FillTemplate(LangText("glLongitude", "Longitude: %s"), svc.GetLongitude())));
@@ -1311,6 +1354,8 @@ void TWxForm::ShowCurrentConditions() {
     const std::string prefix = language_.empty() ? "Visibility: " : LangValue("glVisibility") + ": ";
     glVisibility->SetCaption(r.Visibility.empty() ? QString()
                                                   : q(prefix + r.Visibility + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
+    glVisibility->setAccessibleDescription(
+        r.Visibility.empty() ? QString() : q(r.Visibility + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
     glSunRise->SetCaption(q(svc.GetSunrise()));
     glSunDown->SetCaption(q(svc.GetSunset()));
     // 11.-13.

@@ -20,7 +20,6 @@
 #include "service/WxService.h"
 
 class QLabel;
-class QSocketNotifier;
 class QTimer;
 class QWidget;
 class TCompass;
@@ -34,8 +33,9 @@ class TAdvisoryView;
 class TImageryView;
 class TImgOptionForm;
 class TTray;
+class TDesktopNotifier;
+struct TAlertFinding;
 class TCustomRxImage;
-class TWindowMarker;
 class TWxSetupDlg;
 class TUpdateCheck;
 struct TPrintRequest;
@@ -276,6 +276,11 @@ public:
     void ShowForecast();
     void ShowAlerts();
     void ShowSetup(int page);
+    // The service asks for a setup from inside one of its refreshes: the
+    // dialog opens once no refresh runs and the window's loop does, so what
+    // its OK reloads and refreshes is neither pulled from under that refresh
+    // nor skipped as already running.
+    void ServiceSetupRequest(int page);
     void ServiceSettingsChanged();
     void ReportConnectFailure(const std::string &caption, const std::string &detail);
     void ProgressBegin(TWorkMode mode, std::int64_t size);
@@ -345,6 +350,15 @@ public:
     // Selects the image set stored as the active section's Radar.
     void SelectRadarImage();
     void NotifyAlerts();
+    // The notice of the new alerts: the pop-up beside a tray icon whose place
+    // is known, else one desktop notification per alert, else (no server)
+    // the pop-up in the corner of the screen.
+    void AnnounceAlerts(const std::vector<TAlertFinding> &found, const std::vector<int> &listed);
+    // The window on the Advisory page with the alert of that identity
+    // selected (a click on a notice).
+    void OpenAdvisory(const std::string &identity);
+    TDesktopNotifier *Notifier = nullptr;
+    std::string LastNoticeIdentity;  // the first alert of the last pop-up
     void DoDurationTimer(TAlertNotification::TEndCause cause);
     void DrawTrayIcon();
     void StopImageryAnimation();
@@ -388,6 +402,9 @@ private:
     // and frames are decoded only for a person who looks at them.
     bool radarPending_ = false;
     bool setupOpen_ = false;
+    QTimer *setupRequestTimer_ = nullptr;
+    int setupRequestPage_ = 0;
+    bool firstStartSetup_ = false;  // the setup a first start without a location asked for
     bool constructing_ = true;
     bool firstRefreshDone_ = false;
     bool handedOver_ = false;
@@ -400,6 +417,4 @@ private:
     std::uint32_t dayFontColor_ = 0, detailShadowColor_ = 0, dayLabelColor2_ = 0;
     QPointer<TProgressDlg> progress_;
     QPointer<QWidget> splash_;
-    std::unique_ptr<TWindowMarker> marker_;
-    QSocketNotifier *markerNotifier_ = nullptr;
 };

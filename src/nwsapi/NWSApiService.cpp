@@ -212,6 +212,8 @@ TDateTime TNWSApiAlertItem::GetEffective() const {
 
 TDateTime TNWSApiAlertItem::GetExpires() const { return localFromApi(Data.Expires); }
 
+TDateTime TNWSApiAlertItem::GetSent() const { return localFromApi(Data.Sent); }
+
 std::string TNWSApiAlertItem::GetGeocode(int index) const {
     if (index == 0) return County;
     if (index > 0 && index <= static_cast<int>(Data.UGC.size())) return Data.UGC[index - 1];
@@ -899,10 +901,37 @@ void TNWSApiService::SearchLocations(const std::string &text) {
     std::string key;
     size_t comma = text.find(',');
     if (comma != std::string::npos) {
-        std::string lat = NwsApiCoordinate(text.substr(0, comma)), lon = NwsApiCoordinate(text.substr(comma + 1));
+        auto trimmed = [](std::string t) {
+            const size_t b = t.find_first_not_of(' '), e = t.find_last_not_of(' ');
+            return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+        };
+        // "39.7387, -104.9817" as the setup dialog writes it
+        std::string lat = NwsApiCoordinate(trimmed(text.substr(0, comma))),
+                    lon = NwsApiCoordinate(trimmed(text.substr(comma + 1)));
         if (!lat.empty() && !lon.empty()) key = lat + "," + lon;
     }
-    if (key.empty()) key = pointKey();
+    if (key.empty()) {
+        // A station's ID ("KDEN") is that one station, wherever it lies.
+        std::string id = text;
+        while (!id.empty() && id.back() == ' ') id.pop_back();
+        while (!id.empty() && id.front() == ' ') id.erase(id.begin());
+        const bool isId = !id.empty() && id.size() <= 5 && std::isalpha(static_cast<unsigned char>(id[0])) &&
+                          std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        if (isId) {
+            for (char &c : id) c = char(std::toupper(static_cast<unsigned char>(c)));
+            std::vector<TStation> one;
+            std::string body;
+            const std::string url = apiBase() + "/stations/" + id;
+            if (fetch(url, body) != TFetch::Failed && ReadStations(body, one) && !one.empty()) {
+                searchPoint_ = TPoint{};
+                searchStations_ = one;
+                AddSearchResult(one.front().Id + " - " + one.front().Name, one.front().Id);
+            }
+            DoSearchDone(static_cast<int>(GetSearchLines().size()));
+            return;
+        }
+        key = pointKey();
+    }
     std::string error;
     TPoint p;
     bool ok = !key.empty() && readPoint(key, p, error);
@@ -943,7 +972,7 @@ TWxLocationRec TNWSApiService::LookupLocation(const std::string &id) {
     const TStation *found = nullptr;
     const TPoint *near = nullptr;
     for (const TStation &s : searchStations_)
-        if (s.Id == id) found = &s, near = &searchPoint_;
+        if (s.Id == id) found = &s, near = searchPoint_.City.empty() ? nullptr : &searchPoint_;
     if (!found)
         for (const TStation &s : stations_)
             if (s.Id == id) found = &s, near = hasPoint_ ? &point_ : nullptr;
@@ -953,7 +982,7 @@ TWxLocationRec TNWSApiService::LookupLocation(const std::string &id) {
         std::string body;
         if (fetch(url, body) == TFetch::Failed || !ReadStations(body, one) || one.empty()) return r;
         found = &one.front();
-        near = hasPoint_ ? &point_ : nullptr;
+        near = nullptr;  // the point in use may lie anywhere else
     }
     r.Name = found->Name;
     r.ID = found->Id;

@@ -57,6 +57,7 @@ public:
     TDateTime GetEffective() const override;  // local
     std::string GetOnset() const override { return Data.Onset; }
     TDateTime GetExpires() const override;  // local; 0 when none
+    TDateTime GetSent() const override;     // local
     std::string GetSenderName() const override { return Data.SenderName; }
     std::string GetHeadline() const override { return Data.Headline; }
     std::string GetDescription() const override { return Data.Description; }

@@ -224,3 +224,18 @@ bool AnotherCopyRuns(const std::string &key) {
     if (!MainWindowExists()) return false;
     return key.empty() || InstanceLockHeld(key);
 }
+
+bool TInstanceClaim::Claim(const std::string &key) {
+    if (key.empty()) {
+        if (MainWindowExists()) return false;
+    } else if (!lock_.Acquire(key) && InstanceLockHeld(key)) {
+        return false;  // a folder that cannot hold the lock does not stop the program
+    }
+    marker_.Create();
+    return true;
+}
+
+void TInstanceClaim::Release() {
+    marker_.Close();
+    lock_.Release();
+}

@@ -72,3 +72,19 @@ bool MainWindowExists();
 
 // The whole test of the start-up: another copy of this key runs.
 bool AnotherCopyRuns(const std::string &key);
+
+// This copy's place, taken before anything is shown: the lock of the key and
+// the main-window marker together, so a copy started a moment later (or while
+// the first start's setup is open) already finds both. Taking the lock is the
+// decision itself, so two copies started at the same instant cannot both pass.
+class TInstanceClaim {
+public:
+    // False when another copy of this key runs or is starting; with an empty
+    // key, when any main-window marker answers.
+    bool Claim(const std::string &key);
+    void Release();
+    TWindowMarker &Marker() { return marker_; }
+private:
+    TInstanceLock lock_;
+    TWindowMarker marker_;
+};

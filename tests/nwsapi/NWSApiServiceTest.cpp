@@ -378,6 +378,24 @@ TEST_F(NWSApiServerTest, RefreshesFollowThePointWithAnIdentifyingAgent) {
     EXPECT_EQ(r.Latitude, "40.7833");
 }
 
+// A station's ID is that station, wherever it lies: not the point's list, and
+// not the point's city beside it.
+TEST_F(NWSApiServerTest, StationIdSearchFindsThatStationAlone) {
+    const nlohmann::json list = nlohmann::json::parse(Fixture(kStationsNY));
+    set("/stations/KJFK", list["features"][4].dump());
+    svc->RefreshCurrent();  // the point of New York is known now
+    svc->SearchLocations(" kjfk");
+    ASSERT_EQ(svc->GetSearchIds(), std::vector<std::string>{"KJFK"});
+    const TWxLocationRec r = svc->GetSearchResult(0);
+    EXPECT_EQ(r.ID, "KJFK");
+    EXPECT_EQ(r.CityState, "N/A");  // unknown, rather than the point's "Hoboken, NJ"
+    EXPECT_FALSE(r.Latitude.empty());
+    EXPECT_EQ(r.County.substr(0, 3), "NYC");
+
+    svc->SearchLocations("KXYZ");  // no such station
+    EXPECT_TRUE(svc->GetSearchIds().empty());
+}
+
 // The worded texts come in the user's units; a change of scale asks again.
 TEST_F(NWSApiServerTest, ForecastIsAskedForInTheChosenUnits) {
     svc->RefreshForecast();

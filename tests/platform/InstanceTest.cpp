@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Instance.h"
 #include "support/TestSupport.h"
@@ -94,21 +95,51 @@ TEST(Instance, SameVersionIsRefusedOtherVersionAndKilledCopyAreNot) {
     EXPECT_TRUE(again.Acquire(key));
 }
 
-TEST(Instance, LockHeldWithoutWindowDoesNotBlock) {
-    // A copy still starting up (or one whose window is gone) holds only the lock.
+TEST(Instance, ClaimIsTheMarkerAndOnlyOneOfSimultaneousStartsGetsIt) {
     InstanceDirScope scope;
     const std::string key = "000000000000 1.0.0.0";
-    TInstanceLock held;
-    ASSERT_TRUE(held.Acquire(key));
-    EXPECT_TRUE(InstanceLockHeld(key));
+    {
+        TInstanceClaim first;
+        ASSERT_TRUE(first.Claim(key));
+        // Seen at once, before any window would exist.
+        EXPECT_TRUE(AnotherCopyRuns(key));
+        EXPECT_FALSE(TInstanceClaim().Claim(key));
+        EXPECT_TRUE(TInstanceClaim().Claim("000000000000 2.0.0.0"));
+    }
     EXPECT_FALSE(AnotherCopyRuns(key));
-    TWindowMarker window;
-    ASSERT_TRUE(window.Create());
-    window.DrainPending();
-    EXPECT_TRUE(AnotherCopyRuns(key));
-    window.Close();
-    held.Release();
-    EXPECT_FALSE(InstanceLockHeld(key));
+
+    // Several starts released at the same instant: exactly one may run.
+    constexpr int kStarts = 6;
+    int go[2], report[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(report), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kStarts; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            if (read(go[0], &c, 1) < 0) _exit(1);  // end of file is the signal
+            TInstanceClaim claim;
+            const char won = claim.Claim(key) ? '1' : '0';
+            if (write(report[1], &won, 1) != 1) _exit(1);
+            for (;;) pause();
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(report[1]);
+    close(go[1]);  // releases every child at once
+    int winners = 0;
+    for (int i = 0; i < kStarts; ++i) {
+        char c = 0;
+        ASSERT_EQ(read(report[0], &c, 1), 1);
+        winners += c == '1';
+    }
+    close(report[0]);
+    EXPECT_EQ(winners, 1);
+    for (pid_t pid : children) Kill(pid);
+    EXPECT_TRUE(TInstanceClaim().Claim(key));  // a killed winner blocks nobody
 }
 
 TEST(Instance, SharedFallbackFolderUsedOnlyWhenItIsOurs) {
