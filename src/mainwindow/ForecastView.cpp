@@ -1,5 +1,6 @@
 #include "mainwindow/ForecastView.h"
 #include "mainwindow/WxFormCalc.h"
+#include "imagery/ImageIO.h"
 
 #include <malloc.h>
 
@@ -596,8 +597,8 @@ void TForecastStrip::FillTile(int i, TCustomWxService &svc, TIconLibrary &lib) {
     if (options_.ServiceIcons && !p->IconBase.empty()) {
         if (lib.Loaded()) lib.Free();
         std::string path;
-        if (svc.LoadPicture(p->IconBase, p->IconName, path) && !path.empty()) t->Image()->SetPicture(QPixmap(Q(path)));
-        else if (!path.empty()) t->Image()->SetPicture(QPixmap(Q(path)));
+        svc.LoadPicture(p->IconBase, p->IconName, path);
+        if (!path.empty()) t->Image()->SetPicture(QPixmap::fromImage(LoadImageFile(path)));
     } else {
         const std::string words =
             p->Detail.empty() || p->Detail.find("avail") != std::string::npos ? p->Summary : p->Detail;

@@ -1,5 +1,6 @@
 #include "mainwindow/Unit01.h"
 #include "mainwindow/Tray.h"
+#include "imagery/ImageIO.h"
 #include "imagery/ImgOptions.h"
 
 #include <QApplication>
@@ -858,7 +859,7 @@ void TWxForm::LoadService() {
             ConvertRadarSetting(settings_, section, number, ImageSetLookup());
             Logo1->clear();
             if (TWxPicture *logo = service_->GetLogo(); logo && logo->HasImage()) {
-                Logo1->setPixmap(QPixmap(q(logo->FileName)).scaled(Logo1->size(), Qt::KeepAspectRatio,
+                Logo1->setPixmap(QPixmap::fromImage(LoadImageFile(logo->FileName)).scaled(Logo1->size(), Qt::KeepAspectRatio,
                                                                     Qt::SmoothTransformation));
             } else {
                 TIconLibrary library;
@@ -1273,12 +1274,12 @@ void TWxForm::showConditionPicture() {
     };
     if (ServiceIcons && pic) {
         if (pic->HasImage()) {
-            CurrentPic->setPixmap(QPixmap(q(pic->FileName)).scaled(CurrentPic->size(), Qt::KeepAspectRatio,
+            CurrentPic->setPixmap(QPixmap::fromImage(LoadImageFile(pic->FileName)).scaled(CurrentPic->size(), Qt::KeepAspectRatio,
                                                                    Qt::SmoothTransformation));
         } else if (!service_->IconBase.empty()) {
             TWxPicture loaded;
             if (service_->LoadPicture(service_->IconBase, service_->IconName, loaded) && loaded.HasImage())
-                CurrentPic->setPixmap(QPixmap(q(loaded.FileName))
+                CurrentPic->setPixmap(QPixmap::fromImage(LoadImageFile(loaded.FileName))
                                           .scaled(CurrentPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         } else {
             // A service without pictures of its own names the program's.

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "app/IniSettings.h"
+#include "imagery/ImageIO.h"
 #include "app/SettingsStartup.h"
 #include "app/Startup.h"
 #include "dialogs/MsgUnit.h"
@@ -439,7 +440,8 @@ void TUpdateCheck::showPromotion() {
     TSplashScreen *s = splash();
     if (!s || notice_.Line2.empty()) return;
     if (!downloads_.ToFile(notice_.Line2, "", UserName(), PromotionUserAgent(), kUpdatePromoFile)) return;
-    QPixmap picture(QString::fromStdString(ProfilePath() + kUpdatePromoFile));
+    // A picture from a server: checked against the budget before it is decoded.
+    const QPixmap picture = QPixmap::fromImage(LoadImageFile(ProfilePath() + kUpdatePromoFile));
     s = splash();  // the download pumped messages
     if (!s || picture.isNull()) return;
     std::string caption, target;

@@ -184,8 +184,8 @@ TCurrentReadings PlausibleReadings(TCustomWxService &svc) {
     const int humidity = svc.GetHumidity();
     r.Humidity = IsPlausible(TQuantity::Percent, humidity) ? humidity : -1;
     r.WindSpeed = PlausibleText(speed, svc.GetWindSpeed());
-    r.WindGust = PlausibleText(speed, svc.GetWindGust());
-    if (r.WindGust.empty()) r.WindGust = "0";  // "0": no gusts to show
+    std::string gust = PlausibleText(speed, svc.GetWindGust());
+    r.WindGust = gust.empty() ? std::string(1, '0') : std::move(gust);  // "0": no gusts to show
     r.DewPoint = PlausibleText(temperature, svc.GetDewPoint());
     const std::string pressure = svc.GetPressure();
     const std::optional<double> p = LeadingNumber(pressure);

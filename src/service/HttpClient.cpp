@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/Paths.h"
+#include "service/Servers.h"
 
 namespace {
 TTransferPump g_pump;
@@ -99,7 +100,9 @@ THttpResult perform(Method method, const std::string &url, Transfer &t, const st
         return r;
     }
     t.curl = c;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    // Addresses named in documents (icons, links) follow [Servers] as well.
+    const std::string target = FollowServerOverrides(url);
+    curl_easy_setopt(c, CURLOPT_URL, target.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // Servers only ever send us to other web addresses, never to files or other schemes.
 #if LIBCURL_VERSION_NUM >= 0x075500

@@ -55,6 +55,44 @@ void ClearServerOverrides() {
 
 void SetServerOverride(TServer s, const std::string &base) { g_override[static_cast<size_t>(s)] = stripSlash(base); }
 
+namespace {
+// Scheme and host (with any port) of an address: the end of "https://host:80".
+size_t authorityEnd(const std::string &url, size_t &hostStart) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return std::string::npos;
+    hostStart = scheme + 3;
+    const size_t end = url.find_first_of("/?#", hostStart);
+    return end == std::string::npos ? url.size() : end;
+}
+
+std::string hostOf(const std::string &url, size_t &end) {
+    size_t start = 0;
+    end = authorityEnd(url, start);
+    if (end == std::string::npos) return {};
+    std::string host = url.substr(start, end - start);
+    const size_t at = host.rfind('@');
+    if (at != std::string::npos) host.erase(0, at + 1);
+    const size_t colon = host.rfind(':');
+    if (colon != std::string::npos && host.find(']') == std::string::npos) host.erase(colon);
+    return LowerCase(host);
+}
+}  // namespace
+
+std::string FollowServerOverrides(const std::string &url) {
+    size_t end = 0;
+    const std::string host = hostOf(url, end);
+    if (host.empty()) return url;
+    for (size_t i = 0; i < static_cast<size_t>(TServer::Count); ++i) {
+        if (g_override[i].empty()) continue;
+        const std::string def = kServers[i].def;
+        size_t defEnd = 0;
+        // Only a default that is a bare host can stand for a whole address.
+        if (def.find('{') != std::string::npos || hostOf(def, defEnd) != host || defEnd != def.size()) continue;
+        return g_override[i] + url.substr(end);
+    }
+    return url;
+}
+
 std::string LowerCase(std::string s) {
     for (char &c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -38,6 +38,10 @@ void LoadServerOverrides(const TIniSettings &ini);
 void ClearServerOverrides();
 // Tests and tools: set one override directly.
 void SetServerOverride(TServer s, const std::string &base);
+// An address a document or another component named in full: when its host is
+// one of the default servers that [Servers] overrides, the same address on
+// the override; otherwise unchanged. Every transfer passes through here.
+std::string FollowServerOverrides(const std::string &url);
 
 // ---- Request addresses. Bases are scheme + host (+ path) without a trailing
 // '/', as ServerBase gives them or as a service's settings hold them. ----

@@ -42,3 +42,24 @@ TEST(Servers, RegionalServersShareOneOverride) {
     EXPECT_EQ(NWSRegionWarningMapsUrl("srh"), "http://127.0.0.1:9/srh/wwamaps/");
     ClearServerOverrides();
 }
+
+TEST(Servers, AddressesNamedInDocumentsFollowTheOverrides) {
+    SetServerOverride(TServer::NWSWeb, "http://127.0.0.1:8080");
+    SetServerOverride(TServer::NWSApi, "http://127.0.0.1:8081/api");
+    struct Case {
+        const char *in, *out;
+    };
+    const Case cases[] = {
+        {"https://forecast.weather.gov/images/wtf/small/skc.png", "http://127.0.0.1:8080/images/wtf/small/skc.png"},
+        {"http://FORECAST.weather.gov:443?x=1", "http://127.0.0.1:8080?x=1"},
+        {"https://api.weather.gov/icons/land/day/skc?size=medium",
+         "http://127.0.0.1:8081/api/icons/land/day/skc?size=medium"},
+        // Not overridden, or not one of ours: as it was.
+        {"https://radar.weather.gov/ridge/standard/KLWX_0.gif", "https://radar.weather.gov/ridge/standard/KLWX_0.gif"},
+        {"https://forecast.weather.gov.example.com/x", "https://forecast.weather.gov.example.com/x"},
+        {"not an address", "not an address"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(FollowServerOverrides(c.in), c.out) << c.in;
+    ClearServerOverrides();
+    EXPECT_EQ(FollowServerOverrides(cases[0].in), cases[0].in);
+}
