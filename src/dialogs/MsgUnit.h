@@ -5,6 +5,7 @@
 #include <string>
 
 class QCheckBox;
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -37,9 +38,10 @@ void InstallIconSoundPlayer();
 // is not one of 0, 16, 32, 48, 64.
 bool MsgIconLookup(int code, int &picture, int &soundIndex);
 
-// Inserts blanks so the label's own word wrap can break long words: the
-// budget is labelWidth / (firstCharWidth + 2) characters.
-std::string WrapForLabel(const std::string &text, int labelWidth, int firstCharWidth);
+// Lets a label's word wrap break a word wider than the label: such a word is
+// cut, by characters, into pieces that fit, joined by an invisible break
+// (U+200B). Words that fit, and the blanks between them, stay as they are.
+QString WrapForLabel(const QString &text, const QFontMetrics &metrics, int labelWidth);
 
 // Picture n (0 generic, 1 question, 2 information, 3 stop, 4 caution), 56 x 56.
 // Prefers ProgramPath() + "Images/dialog/<n>.png", then the resource

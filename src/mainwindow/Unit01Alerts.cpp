@@ -47,7 +47,9 @@ void TWxForm::BuildAlertsTrayImagery() {
             [this] { Guarded([this] { DoDurationTimer(TAlertNotification::ecTimer); }); });
 
     Tray = new TTray(this);
-    Tray->IsHidden = [this] { return hiddenInTray_; };
+    // An ordinary minimised window (no tray to hide in when it was minimised, or a
+    // desktop that minimises without telling) counts as away too: the click brings it back.
+    Tray->IsHidden = [this] { return hiddenInTray_ || isMinimized(); };
     Tray->IsClosing = [this] { return closing_; };
     Tray->LoadPopUpColours = [this] { return ReadPopUpColours(settings_); };
     Tray->Summary = [this] {
@@ -75,7 +77,7 @@ void TWxForm::BuildAlertsTrayImagery() {
     };
     connect(Tray, &TTray::MinimizeClicked, this, [this] { Guarded([this] { MinimizeToTray(); }); });
     connect(Tray, &TTray::RestoreClicked, this, [this] { Guarded([this] { RestoreFromTray(); }); });
-    connect(Tray, &TTray::RestoreRequested, this, [this] { Guarded([this] { RestoreFromTray(); }); });
+    connect(Tray, &TTray::RestoreRequested, this, [this] { Guarded([this] { TrayIconClick(); }); });
     connect(Tray, &TTray::AboutClicked, this, [this] { Guarded([this] { ShowAboutWindow(); }); });
     connect(Tray, &TTray::PreferencesClicked, this, [this] { Guarded([this] { ShowSetup(1); }); });
     connect(Tray, &TTray::ExitClicked, this, [this] { Guarded([this] { ExitClick(); }); });
@@ -160,6 +162,8 @@ void TWxForm::LoadTrayOptions() {
     Tray->SetActive(settings_.ReadBool("Options", "Tray", true));
     Tray->SetNotify(settings_.ReadBool("Options", "Notify", true));
     Tray->SetPopUpColours(ReadPopUpColours(settings_));
+    // The icon went away while the window lived behind it.
+    if (hiddenInTray_ && !TrayUsable()) RestoreFromTray();
 }
 
 void TWxForm::DrawTrayIcon() {
