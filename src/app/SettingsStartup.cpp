@@ -34,7 +34,7 @@ std::string firstActiveSection(int localeId, const TLiveSections &live) {
     return localeId == 1033 ? live.Nws : live.World;
 }
 
-TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws);
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const TLiveSections &live);
 
 int sectionNumber(const std::string &section) {
     if (section.empty()) return -1;
@@ -57,20 +57,22 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     }
 
     const bool first = r.FirstStart;
-    r = chooseActive(ini, localeId, liveNws);
+    r = chooseActive(ini, localeId, live);
     r.FirstStart = first;
     return r;
 }
 
 TSettingsStartup ChooseActiveSection(TIniSettings &ini, int localeId) {
-    int others = 0;
-    std::string liveNws = FindServiceSection(ini, kNwsApiServiceName, others);
-    if (liveNws.empty()) liveNws = "Service" + std::to_string(others);
-    return chooseActive(ini, localeId, liveNws);
+    auto find = [&ini](const char *name) {
+        int others = 0;
+        std::string section = FindServiceSection(ini, name, others);
+        return section.empty() ? "Service" + std::to_string(others) : section;
+    };
+    return chooseActive(ini, localeId, TLiveSections{find(kNwsApiServiceName), find(kOpenMeteoServiceName)});
 }
 
 namespace {
-TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws) {
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const TLiveSections &live) {
     TSettingsStartup r;
     // A [Service] section without its Default key is treated like an empty
     // Default, so the program never starts without an active section.
