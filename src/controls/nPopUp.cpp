@@ -633,6 +633,10 @@ bool TnPopUp::Show(const QString &text, const QPoint &point, int duration) {
         SetCancel(true);
         QRect r = CalcRect(MaxWidth(), text);
         r.translate(point.x() + 8, point.y() + 12);
+        // Drawn text reaches nobody through the accessibility tree by itself.
+        setWindowTitle(Header());
+        setAccessibleName(Header());
+        setAccessibleDescription(text);
         Activate(r, text);
         shown = isVisible();
     } catch (...) {

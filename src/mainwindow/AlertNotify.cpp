@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "app/IniSettings.h"
 #include "platform/FormatSettings.h"
@@ -126,6 +127,19 @@ std::vector<TAlertFinding> FindNewAlerts(TCustomWxService *service, const std::v
 
 bool NewAlertFound(TCustomWxService *service, const std::vector<int> &listedItems, const TSeenAlerts &seen) {
     return !FindNewAlerts(service, listedItems, seen).empty();
+}
+
+int AlertPollMs() {
+    if (const char *v = std::getenv("TOLVU_ALERT_POLL_SECONDS"); v && *v) {
+        const int seconds = std::atoi(v);
+        if (seconds >= 5 && seconds <= 120) return seconds * 1000;
+    }
+    return 120000;
+}
+
+double AlertRefetchAge() {
+    const int poll = AlertPollMs();
+    return (poll - std::min(10000, poll / 2)) / 86400000.0;
 }
 
 bool IsUrgentAlert(const std::string &event, const std::string &severity) {

@@ -1054,7 +1054,7 @@ void TWxForm::RefreshAlertsView() {
         BusyStart();
         if (Hooks.UpdateSeenAlerts) Hooks.UpdateSeenAlerts();
         TAlerts *alerts = service_->Alerts();
-        if (!alerts || Clock::Now() - alerts->LastUpdate > 2.0 / 1440.0) service_->RefreshAlerts();
+        if (!alerts || Clock::Now() - alerts->LastUpdate > AlertRefetchAge()) service_->RefreshAlerts();
         nPageControl->setTabVisible(1, service_ && service_->Alerts() != nullptr);
         BusyStop();
     } else {

@@ -373,6 +373,9 @@ public:
     void OpenAdvisory(const std::string &identity);
     TDesktopNotifier *Notifier = nullptr;
     std::string LastNoticeIdentity;  // the first alert of the last pop-up
+    std::string SelectedAlertIdentity;  // the alert last selected in the list
+    bool selectAlert(const std::string &identity);
+    bool rebuildingAlertList_ = false;
     void DoDurationTimer(TAlertNotification::TEndCause cause);
     void DrawTrayIcon();
     void StopImageryAnimation();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/GrphCtrls.h"
+#include "controls/Lists.h"
 #include "controls/nBalloonHint.h"
 #include "mainwindow/AdvisoryView.h"
 #include "mainwindow/AlertNotify.h"
@@ -43,8 +44,17 @@ void TWxForm::BuildAlertsTrayImagery() {
     AdvisoryView->OpenLink = [this](const std::string &target) { return OpenLink(target); };
     connect(AdvisoryView, &TAdvisoryView::PagePressed, this,
             [this] { Guarded([this] { DoDurationTimer(TAlertNotification::ecMousePress); }); });
+    connect(AdvisoryView->clbAdvisories, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (rebuildingAlertList_ || row < 0 || !service_ || !service_->Alerts()) return;
+        const std::vector<int> items = AdvisoryView->ListedItems();
+        if (row >= int(items.size())) return;
+        const std::vector<TAlertIdentity> one = ListedAlerts(service_->Alerts(), {items[row]});
+        if (!one.empty()) SelectedAlertIdentity = AlertIdentityKey(one.front(), service_->GetCityName());
+    });
     connect(DurationTimer, &QTimer::timeout, this,
             [this] { Guarded([this] { DoDurationTimer(TAlertNotification::ecTimer); }); });
+
+    AlertTimer->setInterval(AlertPollMs());
 
     Tray = new TTray(this);
     // An ordinary minimised window (no tray to hide in when it was minimised, or a
@@ -129,7 +139,11 @@ void TWxForm::BuildAlertsTrayImagery() {
     TWxFormHooks &h = Hooks;
     if (!h.ShowAlerts)
         h.ShowAlerts = [this] {
+            // Every poll rebuilds the list; the alert being read stays selected.
+            rebuildingAlertList_ = true;
             AdvisoryView->ShowAlerts(service_.get());
+            rebuildingAlertList_ = false;
+            if (!SelectedAlertIdentity.empty()) selectAlert(SelectedAlertIdentity);
             NotifyAlerts();
         };
     if (!h.UpdateSeenAlerts)
@@ -251,15 +265,18 @@ void TWxForm::OpenAdvisory(const std::string &identity) {
     if (!service_ || !service_->Alerts()) return;
     nPageControl->setTabVisible(1, true);
     if (pageIndex_ != 1) nPageControl->setCurrentIndex(1);
+    selectAlert(identity);
+}
+
+bool TWxForm::selectAlert(const std::string &identity) {
     TAlerts *alerts = service_ ? service_->Alerts() : nullptr;
-    if (!alerts || !AdvisoryView) return;
+    if (!alerts || !AdvisoryView) return false;
     for (int index : AdvisoryView->ListedItems()) {
         const std::vector<TAlertIdentity> one = ListedAlerts(alerts, {index});
-        if (!one.empty() && AlertIdentityKey(one.front(), service_->GetCityName()) == identity) {
-            AdvisoryView->SelectItem(index);
-            return;
-        }
+        if (!one.empty() && AlertIdentityKey(one.front(), service_->GetCityName()) == identity)
+            return AdvisoryView->SelectItem(index);
     }
+    return false;
 }
 
 void TWxForm::DoDurationTimer(TAlertNotification::TEndCause cause) {

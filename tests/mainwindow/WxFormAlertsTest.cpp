@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include "dialogs/MsgHook.h"
 #include "imagery/RxImages.h"
 #include "controls/Lists.h"
+#include "controls/nBalloonHint.h"
 #include "controls/nPopUp.h"
 #include "mainwindow/AdvisoryView.h"
 #include "mainwindow/Tray.h"
@@ -182,4 +184,28 @@ TEST_F(WxFormAlerts, TrayShowsThePlaceAndTheTemperatureInTempColor) {
         EXPECT_GT(inColour, 20) << std::hex << bgr;
         EXPECT_EQ(otherOpaque, 0) << std::hex << bgr;
     }
+}
+
+// The window's hints are balloons with its own look, at most 200 wide.
+TEST_F(WxFormAlerts, HintsOfTheWindowShowAsBalloons) {
+    WriteDemoProfile(base, 0);
+    {
+        TWxForm form;
+        form.show();
+        ASSERT_FALSE(form.iBtnSetup->toolTip().isEmpty());
+        const QPoint at(4, 4);
+        QHelpEvent tip(QEvent::ToolTip, at, form.iBtnSetup->mapToGlobal(at));
+        QCoreApplication::sendEvent(form.iBtnSetup, &tip);
+        TBalloonHint *b = TBalloonHint::Instance();
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(b->MaxWidth(), 200);
+        EXPECT_EQ(b->AlphaValue(), 212);
+        EXPECT_EQ(b->Icon(), ikInformation);
+        EXPECT_EQ(b->Header(), "Click here to. . .");
+        EXPECT_TRUE(b->ShowHeader());
+        b->hide();
+    }
+    // The component went with its window.
+    EXPECT_EQ(TBalloonHints::Instance(), nullptr);
 }

@@ -1,0 +1,19 @@
+"""With no tray at all (stock GNOME) and the window put away at start, each new
+alert still reaches the desktop once, urgency critical for the warning."""
+LOCALE = "en_US.UTF-8"
+TIMEOUT = 60
+ENV = {"TOLVU_ALERT_POLL_SECONDS": "5"}
+
+
+def run(s):
+    s.set_setting("Options", "Minimize", "1")
+    s.set_setting("Options", "cNotifySound", "0")
+    s.set_setting("Wx", "AlSound", "1")
+    s.launch()
+    notes = s.wait_until(lambda: len(s.notifications()) >= 2 and s.notifications(), 40, "two notifications")
+    s.check([n["urgency"] for n in notes if n["summary"] == "Winter Storm Warning"] == [2], "urgency: %s" % notes)
+    s.check({n["app_name"] for n in notes} == {"Tolvu"}, "app names: %s" % notes)
+    polls = s.server.hits("/cap/dc.php")
+    s.wait_until(lambda: s.server.hits("/cap/dc.php") >= polls + 2, 20, "two more alert polls")
+    s.check(len(s.notifications()) == 2, "notifications: %s" % s.notifications())
+    s.check(s.sound_names() == ["Warning.wav"], "sounds: %s" % s.sound_names())
