@@ -111,9 +111,15 @@ void TWxSetupDlg::btnSearchClick() {
 
 void TWxSetupDlg::reportNothingFound(const std::string &search) {
     std::string text = Fill(Text("SETUP_SEARCH_NONE", "Nothing was found for \"%s\"."), search);
-    if (service_ && !NwsFamily() && !service_->CheckConnection())
+    if (!serviceReachable())
         text = Text("SETUP_SEARCH_OFFLINE", "The service cannot be reached: check the network connection.");
     ShowSearchMessage(text);
+}
+
+bool TWxSetupDlg::serviceReachable() {
+    // The NWS service searches the tables beside the program; the others ask their server.
+    if (!service_ || service_->GetName() == "NWS") return true;
+    return service_->CheckConnection();
 }
 
 void TWxSetupDlg::SetCityName(const QString &text) {
@@ -163,8 +169,11 @@ void TWxSetupDlg::SearchSelect(int index) {
     ApplyLocation(place_);
     if (FindLocations(place_.Latitude + ", " + place_.Longitude, TSearchKind::NearPlace) == 0) {
         ApplyLocation(before);
-        ShowSearchMessage(Fill(Text("SETUP_SEARCH_NO_STATION", "No weather station was found near %s."),
-                               UsCityText(m)));
+        ShowSearchMessage(serviceReachable()
+                              ? Fill(Text("SETUP_SEARCH_NO_STATION", "No weather station was found near %s."),
+                                     UsCityText(m))
+                              : Text("SETUP_SEARCH_OFFLINE",
+                                     "The service cannot be reached: check the network connection."));
     } else if (Location->text().isEmpty()) {
         ShowSearchMessage(Fill(Text("SETUP_SEARCH_STATIONS", "Choose a station near %s in the Locations list."),
                                UsCityText(m)));

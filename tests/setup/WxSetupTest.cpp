@@ -346,6 +346,21 @@ TEST_F(SetupTest, SearchesThatFindNothingSayWhyAndKeepTheLocation) {
     }
 }
 
+TEST_F(SetupTest, AnOfflineServiceSaysSoAndInventsNothing) {
+    ini.WriteString("Service1", "httpBase", "http://127.0.0.1:1");
+    ini.WriteString("Service1", "XML", "http://127.0.0.1:1/widget/kovix/");
+    ini.WriteString("Service", "Default", "Service1");
+    LoadService();
+    auto dlg = OpenDialog();
+    EXPECT_EQ(dlg->cbLocations->currentText(), "");  // no made-up place before any search
+    dlg->Search->setEditText("Denver");
+    dlg->btnSearchClick();
+    EXPECT_TRUE(dlg->SearchInfo->text().contains("cannot be reached")) << dlg->SearchInfo->text().toStdString();
+    EXPECT_EQ(ini.ReadString("Service1", "Location", ""), "");
+    EXPECT_EQ(svc->GetLocationCaption(), "");
+    EXPECT_FALSE(dlg->btnOK->isEnabled());
+}
+
 TEST_F(SetupTest, StationIdSearchTakesTheStationsOwnPlace) {
     auto dlg = OpenDialog();
     // A place search first leaves the zone table on Denver's zones.
