@@ -90,6 +90,12 @@ void TWxSetupDlg::btnSearchClick() {
         ShowSearchMessage(Text("SETUP_SEARCH_LONG", "That text is too long for a place name."));
         return;
     }
+    // A service that asks its server is tried first (which also tells it the
+    // network is back).
+    if (!serviceReachable()) {
+        ShowSearchMessage(Text("SETUP_SEARCH_OFFLINE", "The service cannot be reached: check the network connection."));
+        return;
+    }
     if (!NwsFamily()) {
         if (FindLocations(search, TSearchKind::Service) == 0) reportNothingFound(search);
         return;
