@@ -496,7 +496,18 @@ void TAcuService::ParseAlerts() {
 
 // ---- location search ----
 
+namespace {
+// Marks the service as searching for the scope's duration.
+struct TSearching {
+    bool &flag;
+    bool was;
+    explicit TSearching(bool &f) : flag(f), was(f) { flag = true; }
+    ~TSearching() { flag = was; }
+};
+}  // namespace
+
 void TAcuService::SearchLocations(const std::string &text) {
+    TSearching searching(searching_);
     TCustomWxService::SearchLocations(text);
     std::string base = GetXmlPath();
     if (base.empty()) base = AcuDataBaseUrl();
@@ -523,6 +534,7 @@ void TAcuService::SearchLocations(const std::string &text) {
 }
 
 TWxLocationRec TAcuService::GetSearchResult(int index) {
+    TSearching searching(searching_);
     TWxLocationRec rec;
     const std::vector<std::string> &ids = GetSearchIds();
     if (index < 0 || static_cast<size_t>(index) >= ids.size()) return rec;

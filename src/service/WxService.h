@@ -202,8 +202,9 @@ public:
 
     // ---- transfers (blocking; progress through the work events) ----
     // GET into data folder + subFolder + fileName. Refused unless Connected and
-    // a Location is set. True for status 200-202 with a body; a failed or cut-off
-    // transfer leaves any earlier file as it was.
+    // a Location is set (or a location search runs: the first one has none).
+    // True for status 200-202 with a body; a failed or cut-off transfer leaves
+    // any earlier file as it was.
     bool DownloadToFile(const std::string &url, const std::string &subFolder, const std::string &fileName);
     // DownloadToFile into the cache, then the file's lines into list (the file is
     // removed unless AllowTemp). The list is untouched on failure.
@@ -243,6 +244,7 @@ protected:
     std::string location_, latitude_, longitude_, language_ = "ENU", stateCode_, countyCode_, cityName_;
     TIniSettings *settings_ = nullptr;
     bool connected_ = false;
+    bool searching_ = false;  // a location search: downloads need no location yet
     int numDays_ = 5;
     bool periods12_ = true;
     bool spareFlag_ = false;

@@ -114,7 +114,7 @@ bool TCustomWxService::TestConnection(const std::string &url) {
 
 bool TCustomWxService::DownloadToFile(const std::string &url, const std::string &subFolder,
                                       const std::string &fileName) {
-    if (!connected_ || GetLocation().empty()) return false;
+    if (!connected_ || (GetLocation().empty() && !searching_)) return false;
     std::string name = SafeFileName(fileName);
     if (name.empty() || !safeSubFolder(subFolder)) {
         LogFailure(url + " : unusable file name " + subFolder + fileName);

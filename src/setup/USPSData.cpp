@@ -165,8 +165,10 @@ void TCityZipIndex::reportCity(const TCity &c, const std::function<void(const st
         return ec == std::errc() ? std::string(buf, end) : std::string("0");
     };
     const TZipPlace &first = places_[byCity_[c.First]];
-    report(std::string(first.Code) + "," + std::string(c.City) + "," + std::string(c.State) + "," + fixed4(lat) +
-           "," + fixed4(lon) + "," + std::string(county));
+    std::string record = std::string(first.Code) + "," + std::string(c.City) + "," + std::string(c.State) + "," +
+                         fixed4(lat) + "," + fixed4(lon);
+    if (!county.empty()) record.append(",").append(county);
+    report(record);
 }
 
 int TCityZipIndex::lookUpZip(const std::string &digits, const std::function<void(const std::string &)> &report) const {
@@ -175,8 +177,10 @@ int TCityZipIndex::lookUpZip(const std::string &digits, const std::function<void
     int n = 0;
     for (; it != byZip_.end() && startsWith(places_[*it].Code, digits); ++it, ++n) {
         const TZipPlace &p = places_[*it];
-        report(std::string(p.Code) + "," + std::string(p.City) + "," + std::string(p.State) + "," +
-               std::string(p.Latitude) + "," + std::string(p.Longitude) + "," + std::string(p.County));
+        std::string record = std::string(p.Code) + "," + std::string(p.City) + "," + std::string(p.State) + "," +
+                             std::string(p.Latitude) + "," + std::string(p.Longitude);
+        if (!p.County.empty()) record.append(",").append(p.County);
+        report(record);
     }
     return n;
 }

@@ -27,7 +27,7 @@ public:
     // city name, in that order of precedence.
     enum : int { kZip = 1, kCity = 2, kAll = 4 };
 
-    // Reports each match as a record text "CODE,CITY,STATE,LAT,LON,COUNTY" and
+    // Reports each match as a record text "CODE,CITY,STATE,LAT,LON[,COUNTY]" and
     // returns how many it reported (0 for none). A ZIP code or its first
     // digits match ZIP by ZIP; a city name or its beginning ("Denver",
     // "denv", "St Louis", "Denver, CO", "Denver CO") and a two-letter state

@@ -192,6 +192,7 @@ private:
     bool NwsFamily() const;
     void ShowSearchMessage(const std::string &text);
     void reportNothingFound(const std::string &search);
+    bool serviceReachable();
     void MarkChanged();
     void UpdateOk();
     void fillImageLists();

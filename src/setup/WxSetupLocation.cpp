@@ -90,6 +90,12 @@ void TWxSetupDlg::btnSearchClick() {
         ShowSearchMessage(Text("SETUP_SEARCH_LONG", "That text is too long for a place name."));
         return;
     }
+    // A service that asks its server is tried first (which also tells it the
+    // network is back).
+    if (!serviceReachable()) {
+        ShowSearchMessage(Text("SETUP_SEARCH_OFFLINE", "The service cannot be reached: check the network connection."));
+        return;
+    }
     if (!NwsFamily()) {
         if (FindLocations(search, TSearchKind::Service) == 0) reportNothingFound(search);
         return;
@@ -111,9 +117,15 @@ void TWxSetupDlg::btnSearchClick() {
 
 void TWxSetupDlg::reportNothingFound(const std::string &search) {
     std::string text = Fill(Text("SETUP_SEARCH_NONE", "Nothing was found for \"%s\"."), search);
-    if (service_ && !NwsFamily() && !service_->CheckConnection())
+    if (!serviceReachable())
         text = Text("SETUP_SEARCH_OFFLINE", "The service cannot be reached: check the network connection.");
     ShowSearchMessage(text);
+}
+
+bool TWxSetupDlg::serviceReachable() {
+    // The NWS service searches the tables beside the program; the others ask their server.
+    if (!service_ || service_->GetName() == "NWS") return true;
+    return service_->CheckConnection();
 }
 
 void TWxSetupDlg::SetCityName(const QString &text) {
@@ -163,8 +175,11 @@ void TWxSetupDlg::SearchSelect(int index) {
     ApplyLocation(place_);
     if (FindLocations(place_.Latitude + ", " + place_.Longitude, TSearchKind::NearPlace) == 0) {
         ApplyLocation(before);
-        ShowSearchMessage(Fill(Text("SETUP_SEARCH_NO_STATION", "No weather station was found near %s."),
-                               UsCityText(m)));
+        ShowSearchMessage(serviceReachable()
+                              ? Fill(Text("SETUP_SEARCH_NO_STATION", "No weather station was found near %s."),
+                                     UsCityText(m))
+                              : Text("SETUP_SEARCH_OFFLINE",
+                                     "The service cannot be reached: check the network connection."));
     } else if (Location->text().isEmpty()) {
         ShowSearchMessage(Fill(Text("SETUP_SEARCH_STATIONS", "Choose a station near %s in the Locations list."),
                                UsCityText(m)));

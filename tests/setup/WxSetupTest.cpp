@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "ReplayServer.h"
 #include "accuweather/AcuService.h"
 #include "app/IniSettings.h"
 #include "controls/GrphCtrls.h"
@@ -24,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "service/DataMod.h"
+#include "service/Servers.h"
 #include "service/WxService.h"
 #include "setup/SetupRun.h"
 #include "support/TestSupport.h"
@@ -344,6 +346,49 @@ TEST_F(SetupTest, SearchesThatFindNothingSayWhyAndKeepTheLocation) {
         EXPECT_TRUE(ReadLocationKeys(ini, "Service0") == good) << c.text;
         EXPECT_FALSE(dlg->btnOK->isEnabled()) << c.text;
     }
+}
+
+TEST_F(SetupTest, AccuWeatherPickKeepsThePickedCity) {
+    TReplayServer server(std::string(TOLVU_SOURCE_DIR) + "/data/demo/accu");
+    ASSERT_TRUE(server.Start(0));
+    for (TServer which : {TServer::AccuData, TServer::AccuWeb, TServer::AccuIcons})
+        SetServerOverride(which, server.Url(""));
+    ini.WriteString("Service1", "httpBase", server.Url(""));
+    ini.WriteString("Service1", "XML", server.Url("/widget/kovix/"));
+    ini.WriteString("Service1", "CountyCode", "District of Columbia");  // left by an older pick
+    ini.WriteString("Service", "Default", "Service1");
+    LoadService();
+    auto dlg = OpenDialog();
+    dlg->Search->setEditText("Washington");
+    dlg->btnSearchClick();
+    ASSERT_EQ(dlg->cbLocations->count(), 6);
+    ASSERT_EQ(dlg->cbLocations->itemText(1), "Washington, Pennsylvania");
+    dlg->cbLocations->setCurrentIndex(1);
+    dlg->cbLocationsSelect(1);
+    const TLocationKeys k = ReadLocationKeys(ini, "Service1");
+    EXPECT_EQ(k.Location, "cityId:330342");  // not the first city of a new search
+    EXPECT_EQ(k.CityName, "Washington, Pennsylvania");
+    EXPECT_FALSE(k.Latitude.empty());
+    EXPECT_EQ(k.CountyCode, "");
+    EXPECT_TRUE(dlg->btnOK->isEnabled());
+    dlg.reset();
+    server.Stop();
+    ClearServerOverrides();
+}
+
+TEST_F(SetupTest, AnOfflineServiceSaysSoAndInventsNothing) {
+    ini.WriteString("Service1", "httpBase", "http://127.0.0.1:1");
+    ini.WriteString("Service1", "XML", "http://127.0.0.1:1/widget/kovix/");
+    ini.WriteString("Service", "Default", "Service1");
+    LoadService();
+    auto dlg = OpenDialog();
+    EXPECT_EQ(dlg->cbLocations->currentText(), "");  // no made-up place before any search
+    dlg->Search->setEditText("Denver");
+    dlg->btnSearchClick();
+    EXPECT_TRUE(dlg->SearchInfo->text().contains("cannot be reached")) << dlg->SearchInfo->text().toStdString();
+    EXPECT_EQ(ini.ReadString("Service1", "Location", ""), "");
+    EXPECT_EQ(svc->GetLocationCaption(), "");
+    EXPECT_FALSE(dlg->btnOK->isEnabled());
 }
 
 TEST_F(SetupTest, StationIdSearchTakesTheStationsOwnPlace) {
