@@ -385,7 +385,8 @@ void TUpdateCheck::installPackage(const TUpdatePackage &package) {
     auto saved = std::make_tuple(downloads_.OnBegin, downloads_.OnWork, downloads_.OnEnd);
     downloads_.OnBegin = [shown, what](std::int64_t size) {
         if (!shown) return;
-        shown->SetMessage(size > 0 ? what + QStringLiteral(", bytes: ") + QString::number(size) : what);
+        // The name alone fits the window's line; the percentage tells how far it is.
+        shown->SetMessage(what);
         shown->SetMin(0);
         shown->SetMax(int(std::clamp<std::int64_t>(size, 0, INT32_MAX)));
         shown->SetPosition(0);

@@ -6,11 +6,15 @@ import subprocess
 
 LOCALE = "de_DE.UTF-8"
 TIMEOUT = 45
+WM = True
 TRAY = "xembed"
 
 
 def window_manager(s):
-    """Openbox on the scenario's display: only a window manager minimises."""
+    """Openbox on the scenario's display: only a window manager minimises.
+    A harness that starts one itself (WM = True) has done it already."""
+    if s._selection_owned("WM_S0"):
+        return
     p = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                          env=dict(os.environ, HOME=s.home, XDG_CONFIG_HOME=s.config_home))
     s.procs.append(p)  # stopped with the session
