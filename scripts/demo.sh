@@ -2,7 +2,7 @@
 # Runs Tolvu against the replay server and the demo documents in data/demo/,
 # on a profile of its own, so nothing leaves this machine.
 #   scripts/demo.sh [BUILD_DIR]
-#   DEMO_SERVICE=nws|acu|nwsapi   which service the demo profile selects (default nws when its documents exist;
+#   DEMO_SERVICE=nws|acu|nwsapi|openmeteo   which service the demo profile selects (default nws when its documents exist;
 #                          nwsapi is the live NWS service on its web API)
 #   DEMO_LANG=FRA          the language code the demo services start in (default: none, built-in English)
 #   DEMO_SECONDS=N         quit after N seconds (headless runs and screenshots)

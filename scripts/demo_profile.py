@@ -122,6 +122,11 @@ NWSAlerts={base}
 NWSRadar={base}
 NWSApi={base}
 NWSRegion={base}
+OpenMeteo={base}
+OpenMeteoGeo={base}
+MeteoAlarm={base}
+RainViewer={base}
+RainViewerTiles={base}
 USNO={base}
 AccuData={base}/accu
 AccuWeb={base}/accu
@@ -139,8 +144,10 @@ def first_start_text(base, update_folder="quiet"):
 
 def settings_text(base, port, service="nws", lang="", update_folder="quiet"):
     """The demo profile's settings: every server points at BASE."""
-    default = {"acu": "Service1", "nwsapi": "Service2"}.get(service, "Service0")
+    default = {"acu": "Service1", "nwsapi": "Service2", "openmeteo": "Service3"}.get(service, "Service0")
     lang_line = "Language=%s" % lang if lang else ""
+    # Munich reads in Celsius and km/h.
+    units = "[Wx]\nScale=1\nSpeed=1\n" if service == "openmeteo" else ""
     return SERVERS.format(base=base) + """
 [Service]
 Default={default}
@@ -149,6 +156,7 @@ Default={default}
 Service0=The US National Weather Service
 Service1=AccuWeather.com
 Service2=The US National Weather Service (live)
+Service3=Open-Meteo (worldwide)
 
 [Service0]
 Name=NWS
@@ -197,11 +205,33 @@ StateCode=DC
 {lang_line}
 Radar=183
 
-[Options]
+[Service3]
+Name=OpenMeteo
+httpBase={base}
+Port={port}
+XML=/v1/forecast
+HTML=https://open-meteo.com
+Seek=/v1/search
+Location=2867714
+Latitude=48.1374
+Longitude=11.5755
+CityName=München, Bayern
+StateCode=Bayern
+PlaceOf=2867714
+CountryCode=DE
+Admin1=Bayern
+Admin2=Oberbayern
+Admin3=Kreisfreie Stadt München
+Admin4=München
+TimeZone=Europe/Berlin
+{lang_line}
+
+{units}[Options]
 Update=0
 URL={base}/{update_folder}/
 Minimize=0
-""".format(base=base, port=port, default=default, lang_line=lang_line, update_folder=update_folder or "quiet")
+""".format(base=base, port=port, default=default, lang_line=lang_line, units=units,
+           update_folder=update_folder or "quiet")
 
 
 def write_settings(path, base, port, service="nws", lang="", update_folder="quiet"):

@@ -233,6 +233,17 @@ std::vector<int> TAdvisoryView::ListedItems() const {
     return out;
 }
 
+bool TAdvisoryView::SelectItem(int itemIndex) {
+    for (int r = 0; r < clbAdvisories->count(); ++r) {
+        bool ok = false;
+        if (clbAdvisories->item(r)->data(kItemRole).toInt(&ok) != itemIndex || !ok) continue;
+        clbAdvisories->setCurrentRow(r);
+        clbAdvisoriesClick();  // also when the row was already the current one
+        return true;
+    }
+    return false;
+}
+
 bool TAdvisoryView::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress && watched != glAlertLink) emit PagePressed();
     if (watched == glAlertLink && event->type() == QEvent::MouseButtonRelease &&

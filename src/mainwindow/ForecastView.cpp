@@ -591,7 +591,8 @@ void TForecastStrip::FillTile(int i, TCustomWxService &svc, TIconLibrary &lib) {
     t->SetClientColor(options_.CentreColor);
     t->Image()->Clear();
 
-    if (options_.ServiceIcons) {
+    // A period without a picture address of the service's own takes the program's picture.
+    if (options_.ServiceIcons && !p->IconBase.empty()) {
         if (lib.Loaded()) lib.Free();
         std::string path;
         if (svc.LoadPicture(p->IconBase, p->IconName, path) && !path.empty()) t->Image()->SetPicture(QPixmap(Q(path)));

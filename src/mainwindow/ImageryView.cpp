@@ -97,8 +97,12 @@ void TZoomImage::paintEvent(QPaintEvent *) {
     }
 }
 
+void TZoomImage::WheelStep(int angleDelta) {
+    if (angleDelta != 0) SetZoom(zoom_ + (angleDelta > 0 ? 1 : -1));
+}
+
 void TZoomImage::wheelEvent(QWheelEvent *e) {
-    SetZoom(zoom_ + (e->angleDelta().y() > 0 ? 1 : -1));
+    WheelStep(e->angleDelta().y());
     e->accept();
 }
 
@@ -148,6 +152,14 @@ QLabel *LegendLabel(QWidget *parent, const char *name, const char *text, const c
 }
 }  // namespace
 
+bool TImageryView::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Wheel && (watched == dbFilters || watched == dblImages) && FWxImage) {
+        FWxImage->WheelStep(static_cast<QWheelEvent *>(event)->angleDelta().y());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 TImageryView::TImageryView(QWidget *parent) : QWidget(parent) {
     setObjectName("ImageryView");
     dbFilters = new QComboBox(this);
@@ -155,6 +167,8 @@ TImageryView::TImageryView(QWidget *parent) : QWidget(parent) {
     dblImages = new QComboBox(this);
     dblImages->setObjectName("dblImages");
     dblImages->setMinimumWidth(220);
+    dbFilters->installEventFilter(this);
+    dblImages->installEventFilter(this);
     FWxImage = new TZoomImage(this);
     FWxImage->setAccessibleName(QStringLiteral("Imagery"));
     ZoomBar = new QSlider(Qt::Horizontal, this);

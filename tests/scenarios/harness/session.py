@@ -299,6 +299,7 @@ class Session:
             if not in_section:
                 out.append("[%s]" % section)
             out.append("%s=%s" % (key, value))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(out) + "\n")
 
