@@ -162,6 +162,7 @@ void announceCaption(QWidget *w) {
     QAccessibleEvent e(w, asValue ? QAccessible::DescriptionChanged : QAccessible::NameChanged);
     QAccessible::updateAccessibility(&e);
 }
+
 // What a screen reader hears of a label that draws itself: its accessible
 // name when one is set (what the value is, "Humidity") with the caption as
 // its value (the description, unless one is set), else the caption as its

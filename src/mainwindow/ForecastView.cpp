@@ -293,7 +293,8 @@ void TDayControl::resizeEvent(QResizeEvent *e) {
 // summary and precipitation as its value.
 static void Describe(TDayControl *t) {
     QString day = t->OfWeek()->Caption().trimmed();
-    if (!t->DateText()->Caption().trimmed().isEmpty()) day += QStringLiteral(", ") + t->DateText()->Caption().trimmed();
+    const QString date = t->DateText()->Caption().trimmed();
+    if (!date.isEmpty()) day += QStringLiteral(", ") + date;
     t->setAccessibleName(day);
     QStringList parts;
     for (TgLabel *l : {t->HighLabel(), t->LowLabel(), t->SummaryLabel(), t->InfoLabel()})
@@ -307,8 +308,6 @@ void TDayControl::SetSummary(const QString &text) {
     FitSummary();
     Describe(this);
 }
-
-
 
 // The live service's summaries run long ("Chance Light Snow then Mostly
 // Cloudy"): a smaller font, down to 6 points, before the third line spills

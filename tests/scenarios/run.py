@@ -27,9 +27,9 @@ NEEDED = ["Xvfb", "dbus-run-session", "xdotool", "import"]
 
 def load_case(name):
     path = os.path.join(HERE, "cases", name + ".py")
-    spec = importlib.util.spec_from_file_location("case_" + name, path)
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    found = importlib.util.spec_from_file_location("case_" + name, path)
+    mod = importlib.util.module_from_spec(found)
+    found.loader.exec_module(mod)
     return mod
 
 

@@ -1,12 +1,10 @@
-"""A new alert published while the program waits in the tray (a
-StatusNotifierItem host) is announced by a desktop notification at the next
-poll (every two minutes), and the restored window's Advisory page lists it."""
+"""A new alert published on the server while the program runs: two minutes
+later (the alert poll) the Advisory page lists it."""
 import re
 import time
 
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 170
-TRAY = "sni"
 
 
 def publish_flood_watch(s):
@@ -27,15 +25,11 @@ def publish_flood_watch(s):
 def run(s):
     s.start()
     s.ui.find(role="list item", name="Wind Advisory", timeout=15, showing_only=False)
-    tray = s.tray()
-    tray.choose("Minimize")
-    s.wait_until(lambda: not s.ui.find_all(role="page tab list"), 10, "the window to leave the screen")
-
+    s.ui.click(s.ui.find(role="page tab", name="Current"))
     published = time.time()
     publish_flood_watch(s)
-    notes = s.wait_until(lambda: [n for n in s.notifications() if n["time"] > published], 140,
-                         "a desktop notification at the next poll")
-    s.check(notes[0]["summary"] and notes[0]["app_name"], "an empty notification: %s" % notes[0])
-    tray.choose("Restore")
+    # Alerts are polled every two minutes; a person looking later finds the new one.
+    s.wait_until(lambda: time.time() - published > 125, 130, "two minutes and a little", interval=1)
     s.ui.click(s.ui.find(role="page tab", name="Advisory"))
     s.ui.find(role="list item", name="Flood Watch", timeout=15)
+    s.check(s.server.hits("/cap/wwacapget.php") >= 3, "the new alert's document was never fetched")

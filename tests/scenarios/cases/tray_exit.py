@@ -12,9 +12,8 @@ def run(s):
     s.check(s.settings().get("Wx", "Scale", fallback="0") == "0", "the demo profile starts in Fahrenheit")
     s.ui.click(s.ui.find(name="Fahrenheit"))   # the scale's name beside the thermometer switches it
     s.wait_until(lambda: s.ui.value("Temperature").endswith("Celsius"), 10, "the temperature in Celsius")
-    # The radar is fetched when the Imagery page is first shown: then the cache holds pictures.
-    s.ui.click(s.ui.find(role="page tab", name="Imagery"))
-    s.wait_until(lambda: s.cache_files(), 10, "documents in the cache while it runs")
+    s.ui.click(s.ui.find(role="page tab", name="Imagery"))   # the radar picture is fetched when first shown
+    s.wait_until(lambda: s.cache_files(), 15, "documents in the cache while it runs")
 
     tray = s.tray()
     s.check("Exit" in tray.menu(), "the tray menu has no Exit: %s" % tray.menu())

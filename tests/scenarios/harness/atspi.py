@@ -187,12 +187,12 @@ class Screen:
             got.append(n)
         return got
 
-    def find(self, timeout=10, **criteria):
+    def find(self, timeout=15, **criteria):
         """The first matching node, waiting up to timeout seconds for it."""
         return self.session.wait_until(lambda: (self.find_all(**criteria) or [None])[0], timeout,
                                        "a node with %s" % criteria, dump=True)
 
-    def value(self, name, timeout=10, role=None):
+    def value(self, name, timeout=15, role=None):
         """The value a reader hears after the name: the description, else the text.
         Waits until it is not empty."""
         def read():

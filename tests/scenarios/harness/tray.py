@@ -41,6 +41,7 @@ class SniTray:
     def _entries(self):
         menu = self._menu()
         menu.AboutToShow(0)
+        time.sleep(0.3)  # the program may rename entries as the menu opens ("Minimize", "Restore")
         _, layout = menu.GetLayout(0, -1, ["label", "visible", "enabled", "type"])
         out = []
 
@@ -106,6 +107,7 @@ class XEmbedTray:
                                    lambda acc: acc.getRoleName() in MENU_ITEM_ROLES, 10,
                                    "the tray menu on the screen")
         menu = source.parent
+        menu.clear_cache()  # the entries' texts change between showings ("Minimize", "Restore")
         items = [atspi.Node(menu.getChildAtIndex(i), 1) for i in range(menu.childCount)]
         return [n for n in items if n.role in MENU_ITEM_ROLES and n.name]
 
