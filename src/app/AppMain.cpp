@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QLocale>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Instance.h"
 #include "platform/Paths.h"
+#include "platform/QuitSignals.h"
 #include "platform/Shell.h"
 
 namespace {
@@ -183,6 +185,8 @@ int RunTolvu(int argc, char **argv) {
     if (!key.empty()) instanceLock.Acquire(key);  // held until the loop ends
 
     QApplication app(argc, argv);
+    // From here on, SIGTERM, SIGHUP and SIGINT end the program as Exit does.
+    const int quitFd = InstallQuitSignals();
     // Lets the desktop match the windows to the installed launcher and its icon.
     QGuiApplication::setDesktopFileName(QLatin1String(kAppId));
     QApplication::setWindowIcon(ProgramIcon());
@@ -214,6 +218,13 @@ int RunTolvu(int argc, char **argv) {
     int rc = 0;
     {
         TWxForm mainForm;
+        std::unique_ptr<QSocketNotifier> quitNotifier;
+        if (quitFd >= 0) {
+            quitNotifier = std::make_unique<QSocketNotifier>(quitFd, QSocketNotifier::Read);
+            QObject::connect(quitNotifier.get(), &QSocketNotifier::activated, &mainForm, [&mainForm, quitFd] {
+                if (TakeQuitSignal(quitFd) != 0) mainForm.ExitClick();
+            });
+        }
         std::unique_ptr<QWidget> progress(factories.CreateProgressWindow ? factories.CreateProgressWindow(mainForm)
                                                                          : nullptr);
         std::unique_ptr<QWidget> imageryOptions(

@@ -1,5 +1,6 @@
 // The main window's setup dialog, language packs, update check and Print button.
 #include "mainwindow/Unit01.h"
+#include "mainwindow/ForecastView.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -138,7 +139,10 @@ bool TWxForm::RunSetupFromForm(int page) {
     host.RedrawTray = [this] {
         if (Hooks.DrawTrayIcon) Hooks.DrawTrayIcon();
     };
-    host.InsetCheck = [this] { RefreshActivePage(); };
+    // The inset check of the inset timer: a colour change downloads nothing.
+    host.InsetCheck = [this] {
+        if (ForecastStrip) ForecastStrip->InsetTimerTick(service_.get());
+    };
     host.RunUpdateCheck = [this] {
         if (UpdateChecker) UpdateChecker->UpdateNow();
     };

@@ -66,6 +66,7 @@ TEST_F(WxFormAlerts, ImageryTabFollowsTheRadarKey) {
         SCOPED_TRACE(radar);
         WriteDemoProfile(base, radar);
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         ASSERT_NE(form.Service(), nullptr);
         EXPECT_NE(form.RxImages(), nullptr);
         EXPECT_EQ(form.nPageControl->isTabVisible(2), visible);
@@ -75,6 +76,7 @@ TEST_F(WxFormAlerts, ImageryTabFollowsTheRadarKey) {
 TEST_F(WxFormAlerts, HiddenWindowLetsTheRadarGoAndShowingBringsItBack) {
     WriteDemoProfile(base, 27);
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     ASSERT_NE(form.RxImages(), nullptr);
 
     form.hide();

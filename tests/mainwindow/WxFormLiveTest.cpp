@@ -46,6 +46,7 @@ TEST(WxFormLive, NwsDemoDocumentsFillTheCurrentPage) {
 
     {
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         ASSERT_NE(form.Service(), nullptr);
         EXPECT_EQ(form.ConnectedGlyph, 16);
         EXPECT_GE(server.Hits("/data/current_obs/KDCA.xml"), 1);
@@ -100,6 +101,7 @@ TEST(WxFormLive, LiveServiceShowsItsOwnRadar) {
         TData data("");  // the data module the program starts with
         Data = &data;
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         ASSERT_NE(form.Service(), nullptr);
         auto *rx = dynamic_cast<TNWSApiRxImages *>(form.RxImages());
         ASSERT_NE(rx, nullptr);

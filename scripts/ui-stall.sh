@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Prints the worst time the user-interface thread took to answer input while a
+# reply stalls mid-body, beside the idle figure of the same run (target: the
+# stalled figure at most 50 ms).
+#   scripts/ui-stall.sh [BUILD_DIR]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$here/build}"
+# Only this bench is built, in the main build tree.
+cmake -S "$here" -B "$build" -DTOLVU_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target bench_uistall >/dev/null
+out="$("$build/bench/bench_uistall" --benchmark_format=json 2>/dev/null)"
+idle="$(printf '%s' "$out" | python3 -c 'import json,sys; d=json.load(sys.stdin); print([b for b in d["benchmarks"] if b["name"].startswith("BM_IdleLatency")][0]["worst_ms"])')"
+stall="$(printf '%s' "$out" | python3 -c 'import json,sys; d=json.load(sys.stdin); print([b for b in d["benchmarks"] if b["name"].startswith("BM_StalledReplyLatency")][0]["worst_ms"])')"
+printf 'ui-stall: worst answer to input: idle %.1f ms, during a stalled reply %.1f ms (target <= 50 ms)\n' "$idle" "$stall"
+awk -v s="$stall" 'BEGIN { exit !(s <= 50) }'
