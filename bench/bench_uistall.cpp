@@ -7,14 +7,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "ReplayServer.h"
 #include "service/HttpClient.h"
@@ -29,16 +34,29 @@ struct TProbeEvent : QEvent {
 
 struct TProbe : QObject {
     QElapsedTimer clock;
-    qint64 worstUs = 0;
+    qint64 worstUs = 0, worstAt = 0;
+    std::vector<qint64> all;
     bool event(QEvent *e) override {
         if (e->type() != kProbe) return QObject::event(e);
-        worstUs = std::max(worstUs, clock.nsecsElapsed() / 1000 - static_cast<TProbeEvent *>(e)->PostedAt);
+        const qint64 at = static_cast<TProbeEvent *>(e)->PostedAt;
+        const qint64 lat = clock.nsecsElapsed() / 1000 - at;
+        all.push_back(lat);
+        if (lat > worstUs) {
+            worstUs = lat;
+            worstAt = at;
+        }
         return true;
     }
 };
 
-// Posts probe events from another thread while fn runs on this one; the worst latency in ms.
-template <class F> double worstLatencyMs(F fn) {
+struct TLatency {
+    double worstMs = 0, p99Ms = 0;
+};
+
+// Posts probe events from another thread while fn runs on this one; the worst
+// latency and the 99th percentile in ms (on a shared machine the worst also
+// catches the moments the system gave the thread no processor at all).
+template <class F> TLatency latencyOf(F fn) {
     TProbe probe;
     probe.clock.start();
     std::atomic<bool> done{false};
@@ -52,7 +70,16 @@ template <class F> double worstLatencyMs(F fn) {
     done = true;
     poster.join();
     QCoreApplication::processEvents();
-    return probe.worstUs / 1000.0;
+    if (std::getenv("UISTALL_DEBUG"))
+        std::fprintf(stderr, "worst %lld us, posted at %lld ms\n", static_cast<long long>(probe.worstUs),
+                     static_cast<long long>(probe.worstAt / 1000));
+    TLatency l;
+    l.worstMs = probe.worstUs / 1000.0;
+    if (!probe.all.empty()) {
+        std::sort(probe.all.begin(), probe.all.end());
+        l.p99Ms = probe.all[probe.all.size() * 99 / 100] / 1000.0;
+    }
+    return l;
 }
 
 QCoreApplication &app() {
@@ -71,25 +98,28 @@ std::string documentsFolder() {
     return dir;
 }
 
+// The event loop as the program runs it when nothing happens: asleep until an event comes.
 void runFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 }  // namespace
 
 // The event loop alone for two seconds.
 static void BM_IdleLatency(benchmark::State &state) {
     app();
-    double worst = 0;
-    for (auto _ : state) worst = worstLatencyMs([] { runFor(2000); });
-    state.counters["worst_ms"] = worst;
+    TLatency l;
+    for (auto _ : state) l = latencyOf([] { runFor(2000); });
+    state.counters["worst_ms"] = l.worstMs;
+    state.counters["p99_ms"] = l.p99Ms;
 }
 BENCHMARK(BM_IdleLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A download whose server stalls for six seconds after half the body.
 static void BM_StalledReplyLatency(benchmark::State &state) {
     app();
+    InitTransfers();  // as the program does before its window shows
     SetTransferPump([] { QCoreApplication::processEvents(); });
     TReplayServer server(documentsFolder());
     TReplayMode stall;
@@ -99,13 +129,14 @@ static void BM_StalledReplyLatency(benchmark::State &state) {
         state.SkipWithError("no local server");
         return;
     }
-    double worst = 0;
+    TLatency l;
     for (auto _ : state)
-        worst = worstLatencyMs([&] {
+        l = latencyOf([&] {
             std::string body;
             HttpGet(server.Url("/obs.xml"), body);
         });
-    state.counters["worst_ms"] = worst;
+    state.counters["worst_ms"] = l.worstMs;
+    state.counters["p99_ms"] = l.p99Ms;
     server.Stop();
     SetTransferPump(nullptr);
 }

@@ -237,6 +237,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
         move(scr->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
     // Long downloads keep the window alive; closing ends them.
+    InitTransfers();
     SetTransferPump([] { QCoreApplication::processEvents(); });
     SetTransferCancel([this] { return closing_; });
     RegisterBuiltInServices();

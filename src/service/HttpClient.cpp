@@ -245,6 +245,12 @@ void RunTransferPump() {
     if (g_pump) g_pump();
 }
 
+void InitTransfers() {
+    initCurl();
+    threadTransfers().get();
+    threadTransfers().settle();
+}
+
 TTransferSession::TTransferSession() { ++threadTransfers().sessions; }
 
 TTransferSession::~TTransferSession() {

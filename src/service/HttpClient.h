@@ -10,6 +10,11 @@
 
 class TIniSettings;
 
+// Sets up the transfer library (TLS included, a good part of a second on a
+// busy machine); the program does it before its window shows, not in the
+// middle of the first refresh.
+void InitTransfers();
+
 // Installed by the app (QCoreApplication::processEvents); nothing by default.
 using TTransferPump = std::function<void()>;
 TTransferPump SetTransferPump(TTransferPump pump);  // returns the previous pump
