@@ -72,9 +72,12 @@ void TCustomWxService::ReportTransferFailure(const std::string &url, const THttp
     lastFailure_.Cause = r.Cause == TTransferFailure::None ? TTransferFailure::Other : r.Cause;
     lastFailure_.Status = r.Status;
     lastFailure_.Kind = kind;
+    // The status line for an error reply; our own words for what the network did;
+    // a local fault (a full disk) as the transfer named it.
+    const bool unclassified = r.Cause == TTransferFailure::None || r.Cause == TTransferFailure::Other;
     const std::string why = r.Failed() && !r.StatusText.empty() && r.Cause == TTransferFailure::HttpStatus
                                 ? r.StatusText
-                                : lastFailure_.Text();
+                                : unclassified && !r.Error.empty() ? r.Error : lastFailure_.Text();
     LogFailure(url + " : " + why);
 }
 

@@ -208,6 +208,15 @@ TEST_F(WxFormRefresh, ConnectFailureOffersDetails) {
     QueueMsgAnswer(1);
     form.ReportConnectFailure("Connect Failure", "x");
     EXPECT_EQ(MsgHistory().size(), 1u);
+
+    // A download that could not be written here is named as such, with its file.
+    ClearMsgHistory();
+    QueueMsgAnswer(1);
+    form.ReportConnectFailure("Connect Failure",
+                              "http://h/x.xml : cannot write /home/u/.cache/Tolvu/x.xml: No space left on device");
+    ASSERT_EQ(MsgHistory().size(), 1u);
+    EXPECT_EQ(MsgHistory()[0].Message,
+              "A download could not be saved: cannot write /home/u/.cache/Tolvu/x.xml: No space left on device");
 }
 
 TEST_F(WxFormRefresh, ARefreshAskedForWhileOneRunsRunsOnceAfterIt) {
@@ -244,6 +253,7 @@ TEST_F(WxFormRefresh, TheWindowIsUpBeforeTheFirstDownload) {
         if (TFakeWx::CurrentCalls == 1 && made) visibleAtFirst = made->isVisible();
     };
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     made = &form;
     EXPECT_EQ(TFakeWx::CurrentCalls + TFakeWx::ForecastCalls, 0);  // nothing downloads while it is made
     EXPECT_TRUE(form.isVisible());
