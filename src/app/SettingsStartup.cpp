@@ -34,7 +34,7 @@ std::string firstActiveSection(int localeId, const TLiveSections &live) {
     return localeId == 1033 ? live.Nws : live.World;
 }
 
-TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws);
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const TLiveSections &live);
 
 int sectionNumber(const std::string &section) {
     if (section.empty()) return -1;
@@ -57,20 +57,23 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     }
 
     const bool first = r.FirstStart;
-    r = chooseActive(ini, localeId, liveNws);
+    r = chooseActive(ini, localeId, live);
     r.FirstStart = first;
     return r;
 }
 
 TSettingsStartup ChooseActiveSection(TIniSettings &ini, int localeId) {
+    TLiveSections live;
     int others = 0;
-    std::string liveNws = FindServiceSection(ini, kNwsApiServiceName, others);
-    if (liveNws.empty()) liveNws = "Service" + std::to_string(others);
-    return chooseActive(ini, localeId, liveNws);
+    live.Nws = FindServiceSection(ini, kNwsApiServiceName, others);
+    if (live.Nws.empty()) live.Nws = "Service" + std::to_string(others);
+    live.World = FindServiceSection(ini, kOpenMeteoServiceName, others);
+    if (live.World.empty()) live.World = "Service" + std::to_string(others);
+    return chooseActive(ini, localeId, live);
 }
 
 namespace {
-TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws) {
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const TLiveSections &live) {
     TSettingsStartup r;
     // A [Service] section without its Default key is treated like an empty
     // Default, so the program never starts without an active section.
@@ -121,7 +124,8 @@ void WriteWxDefaults(TIniSettings &ini) {
     ini.WriteBool("Wx", "AlSound", true);
     ini.WriteBool("Wx", "AlSoundAny", false);
     ini.WriteBool("Wx", "AlAnimate", true);
-    ini.WriteString("Options", "URL", DefaultUpdateUrl());
+    // The update address is no [Wx] default: a missing [Wx] must not reset a chosen one.
+    if (!ini.ValueExists("Options", "URL")) ini.WriteString("Options", "URL", DefaultUpdateUrl());
 }
 
 bool EnsureWxDefaults(TIniSettings &ini) {

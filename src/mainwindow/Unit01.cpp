@@ -760,6 +760,8 @@ bool TWxForm::LoadLanguage(const std::string &code) {
     // The language file names the labels' design texts: templates and sample values.
     showHeader();
     if (!hasReading_) clearReadings();
+    // Its value there is the template for a forecast time, not a text to show.
+    if (!hasForecast_) glForecastTime->setText(q(textOr("ForecastUnavailable", "Forecast Unavailable")));
     // The language file names the first page; the page on show may be another.
     updatePageTitle();
     // While the service loads, its first refreshes come later (after the window is up, or from setup).

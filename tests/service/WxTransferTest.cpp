@@ -462,6 +462,8 @@ TEST_F(WxTransfer, AProxyOnlyNetworkIsTestedAndUsedThroughTheProxy) {
     std::lock_guard<std::mutex> lock(m);
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0], "http://weather.invalid/obs.xml");
+}
+
 // A file that cannot be written here is named, with the reason, not taken for a server fault.
 TEST_F(WxTransfer, LocalWriteFailureNamesTheFileAndTheReason) {
     http.Server().Get("/big.xml", [](const httplib::Request &, httplib::Response &r) {
