@@ -28,6 +28,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Instance.h"
 #include "platform/Paths.h"
+#include "platform/QuitSignals.h"
 #include "platform/Shell.h"
 
 namespace {
@@ -223,6 +224,8 @@ int RunTolvu(int argc, char **argv) {
     if (running) return 0;
 
     QApplication app(argc, argv);
+    // From here on, SIGTERM, SIGHUP and SIGINT end the program as Exit does.
+    const int quitFd = InstallQuitSignals();
     // Other starts only knock on the marker; their connections are dropped.
     std::unique_ptr<QSocketNotifier> markerNotifier;
     if (claim.Marker().Fd() >= 0) {
@@ -262,6 +265,13 @@ int RunTolvu(int argc, char **argv) {
     int rc = 0;
     {
         TWxForm mainForm;
+        std::unique_ptr<QSocketNotifier> quitNotifier;
+        if (quitFd >= 0) {
+            quitNotifier = std::make_unique<QSocketNotifier>(quitFd, QSocketNotifier::Read);
+            QObject::connect(quitNotifier.get(), &QSocketNotifier::activated, &mainForm, [&mainForm, quitFd] {
+                if (TakeQuitSignal(quitFd) != 0) mainForm.ExitClick();
+            });
+        }
         std::unique_ptr<QWidget> progress(factories.CreateProgressWindow ? factories.CreateProgressWindow(mainForm)
                                                                          : nullptr);
         std::unique_ptr<QWidget> imageryOptions(

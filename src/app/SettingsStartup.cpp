@@ -123,7 +123,8 @@ void WriteWxDefaults(TIniSettings &ini) {
     ini.WriteBool("Wx", "AlSound", true);
     ini.WriteBool("Wx", "AlSoundAny", false);
     ini.WriteBool("Wx", "AlAnimate", true);
-    ini.WriteString("Options", "URL", DefaultUpdateUrl());
+    // The update address is no [Wx] default: a missing [Wx] must not reset a chosen one.
+    if (!ini.ValueExists("Options", "URL")) ini.WriteString("Options", "URL", DefaultUpdateUrl());
 }
 
 bool EnsureWxDefaults(TIniSettings &ini) {

@@ -16,7 +16,6 @@
 #include "imagery/ImageIO.h"
 #include "platform/Paths.h"
 #include "service/DataMod.h"
-#include "platform/TcpProbe.h"
 #include "service/HttpClient.h"
 #include "service/Servers.h"
 
@@ -542,7 +541,9 @@ bool TCustomRxImage::TestConnection(const std::string &address) {
         port = std::stoi(p);
     }
     if (host.empty()) return false;
-    Connected = TcpProbe(host, port, 9000, RunTransferPump) == TTcpProbeResult::Connected;
+    // Through the transfer code, so a proxy that applies is what gets tested.
+    const bool https = low.compare(0, 8, "https://") == 0;
+    Connected = HttpConnectProbe((https ? "https://" : "http://") + host + ":" + std::to_string(port) + "/").Completed;
     return Connected;
 }
 
@@ -566,6 +567,7 @@ bool TCustomRxImage::Download(const std::string &urlBase, const std::string &fol
     ExpectedSize = GetFileSize(url);
     beginRaised_ = false;
     THttpOptions opt;
+    opt.Kind = TTransferKind::Picture;
     opt.OnBegin = [this](std::int64_t size) {
         if (ProgressEnabled && ExpectedSize > ProgressThreshold && !beginRaised_) {
             BytesReceived += size > 0 ? size : 0;

@@ -137,11 +137,6 @@ int AlertPollMs() {
     return 120000;
 }
 
-double AlertRefetchAge() {
-    const int poll = AlertPollMs();
-    return (poll - std::min(10000, poll / 2)) / 86400000.0;
-}
-
 bool IsUrgentAlert(const std::string &event, const std::string &severity) {
     auto lower = [](std::string s) {
         for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));

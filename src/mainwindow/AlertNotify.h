@@ -98,10 +98,6 @@ bool IsUrgentAlert(const std::string &event, const std::string &severity);
 // How often the alerts are polled: two minutes. TOLVU_ALERT_POLL_SECONDS
 // shortens it for end-to-end tests, which cannot wait ten minutes for five polls.
 int AlertPollMs();
-// Alerts read this long ago (days) are read again: a little less than the
-// poll, so the next poll never finds them a few seconds too fresh and skips
-// its round, while a page switch right after a poll reads nothing.
-double AlertRefetchAge();
 
 // ---------------------------------------------------------------------------
 // Sound

@@ -6,17 +6,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDBusConnection>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNetworkInformation>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
+#include <QTime>
 #include <QTimer>
 #include <QThread>
 #include <QToolTip>
@@ -235,8 +238,10 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     if (QScreen *scr = QGuiApplication::primaryScreen())
         move(scr->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 
-    // Long downloads keep the window alive.
+    // Long downloads keep the window alive; closing ends them.
+    InitTransfers();
     SetTransferPump([] { QCoreApplication::processEvents(); });
+    SetTransferCancel([this] { return closing_; });
     RegisterBuiltInServices();
 
     settings_.SetFileName(ProfilePath() + SettingsFileName());
@@ -249,13 +254,19 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
     LoadService();
 
-    // Without language data the first refreshes would wait for the timers
-    // (15 minutes and more); run them now instead.
-    if (!firstRefreshDone_ && service_) RefreshActivePage();
     updatePageTitle();
     constructing_ = false;
     // The alert timer runs even with AlAuto off: its first round switches it off.
     for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, retryTimer_}) t->start();
+    // The first refreshes run from the event loop once the window or the tray
+    // icon is up, so a slow or silent server never hides the program. A first
+    // start keeps the splash until setup has found a location.
+    if (service_) {
+        if (!startup_.FirstStart) handOver();
+        firstRefreshPending_ = true;
+        QTimer::singleShot(0, this, [this] { Guarded([this] { RunFirstRefreshes(); }); });
+    }
+    watchWakeUps();
 
     // The end of the session closes without the minimise offer.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { closing_ = true; });
@@ -280,6 +291,7 @@ TWxForm::~TWxForm() {
     FreeImagery();
     freeService();
     SetTransferPump(nullptr);
+    SetTransferCancel(nullptr);
     settings_.UpdateFile();
     EmptyCaches(ProgramPath(), ProfilePath());
 }
@@ -416,13 +428,13 @@ void TWxForm::buildLayout() {
     // a few seconds after each it hands back what the refresh brought in.
     trimTimer_ = timer("TrimTimer", 3000, true);
     connect(trimTimer_, &QTimer::timeout, this, [this] {
-        if (hiddenInTray_ && !closing_ && !currentBusy_ && !forecastBusy_ && !alertsBusy_ && animationDepth_ == 0)
+        if (hiddenInTray_ && !closing_ && !scheduler_.AnyRunning() && animationDepth_ == 0)
             ReleaseResidentMemory();
     });
     // Services that back off after a failure ask again before the next regular refresh.
     retryTimer_ = timer("RetryTimer", 10000);
     connect(retryTimer_, &QTimer::timeout, this, [this] {
-        if (closing_ || !service_ || currentBusy_ || forecastBusy_ || alertsBusy_) return;
+        if (closing_ || !service_ || scheduler_.AnyRunning()) return;
         const TDateTime due = service_->NextRetryTime();
         if (due > 0 && due <= Clock::Now()) Guarded([this] { service_->RunDueRetries(); });
     });
@@ -526,17 +538,17 @@ void TWxForm::buildConditions() {
     Scale->move(119, 70);
     Scale->setCursor(Qt::PointingHandCursor);
 
-    glTemperature = panelLabel(p, "glTemperature", "0", 26, true);
+    glTemperature = panelLabel(p, "glTemperature", "", 26, true);
     glTemperature->move(132, 2);
-    glHeatIndex = panelLabel(p, "glHeatIndex", "Feels Like", 9);
+    glHeatIndex = panelLabel(p, "glHeatIndex", "", 9);
     glHeatIndex->move(136, 46);
     CurrentPic = pictureLabel(p, "CurrentPic", QSize(84, 84));
     CurrentPic->move(136, 66);
-    glWeather = panelLabel(p, "glWeather", "Summary", 9, true);
+    glWeather = panelLabel(p, "glWeather", "", 9, true);
     glWeather->SetAutoSize(false);
     glWeather->SetWordWrap(true);
     glWeather->setGeometry(132, 150, 124, 36);
-    glVisibility = panelLabel(p, "glVisibility", "Visibility", 8);
+    glVisibility = panelLabel(p, "glVisibility", "", 8);
     glVisibility->move(134, 188);
     glWind = panelLabel(p, "glWind", "", 8);
     glWind->hide();
@@ -578,13 +590,13 @@ void TWxForm::buildConditions() {
     glDewPoint->move(322, 148);
     auto *baroCaption = panelLabel(p, "BarometerLabel", "Barometer", 7);
     baroCaption->move(266, 168);
-    glBarometer = panelLabel(p, "glBarometer", "00.00 in.", 9, true);
+    glBarometer = panelLabel(p, "glBarometer", "", 9, true);
     glBarometer->move(266, 180);
     iPressure = pictureLabel(p, "iPressure", QSize(24, 24));
     iPressure->move(glBarometer->geometry().right() + 5, 176);
     auto *precipCaption = panelLabel(p, "PrecipLabel", "Precipitation", 7);
     precipCaption->move(266, 200);
-    glPrecipAmount = panelLabel(p, "glPrecipAmount", "0.00", 9, true);
+    glPrecipAmount = panelLabel(p, "glPrecipAmount", "", 9, true);
     glPrecipAmount->move(266, 212);
 
     Compass = new TCompass(p);
@@ -613,8 +625,8 @@ void TWxForm::buildConditions() {
     WindGustLabel->move(396, 148);
     glWindGust = panelLabel(p, "glWindGust", "", 8, true);
     glWindGust->move(396, 162);
-    glSunRise = panelLabel(p, "glSunRise", "0:00 am", 8);
-    glSunDown = panelLabel(p, "glSunDown", "0:00 pm", 8);
+    glSunRise = panelLabel(p, "glSunRise", "", 8);
+    glSunDown = panelLabel(p, "glSunDown", "", 8);
     auto *riseCaption = panelLabel(p, "SunRiseLabel", "Sunrise", 7);
     auto *setCaption = panelLabel(p, "SunsetLabel", "Sunset", 7);
     riseCaption->move(524, 112);
@@ -624,7 +636,7 @@ void TWxForm::buildConditions() {
 
     iMoon = pictureLabel(p, "iMoon", QSize(64, 64));
     iMoon->move(521, 6);
-    glMoonPhase = panelLabel(p, "glMoonPhase", "Waxing Gibbous", 8);
+    glMoonPhase = panelLabel(p, "glMoonPhase", "", 8);
     glMoonPhase->SetAutoSize(false);
     glMoonPhase->SetWordWrap(true);
     glMoonPhase->SetAlignment(Qt::AlignHCenter);
@@ -649,7 +661,7 @@ void TWxForm::buildStatus() {
     OrvLogo->move(4, 1);
     OrvLogo->setPixmap(Art::MakerLogo().scaled(48, 26, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     OrvLogo->setCursor(Qt::PointingHandCursor);
-    glCurrentTime = new QLabel("Current Date Time", nStatus);
+    glCurrentTime = new QLabel(nStatus);
     glCurrentTime->setObjectName("glCurrentTime");
     glCurrentTime->setGeometry(58, 4, 250, 20);
     glForecastTime = new QLabel("Forecast Unavailable", nStatus);
@@ -729,6 +741,11 @@ std::string TWxForm::LangValue(const std::string &key) const {
     return {};
 }
 
+std::string TWxForm::textOr(const std::string &key, const std::string &builtIn) const {
+    const std::string v = LangValue(key);
+    return v.empty() ? builtIn : v;
+}
+
 std::string TWxForm::LangText(const std::string &key, const std::string &builtIn) const {
     if (language_.size() < 11) return builtIn;
     return LangValue(key);
@@ -741,9 +758,15 @@ bool TWxForm::LoadLanguage(const std::string &code) {
     language_ = std::move(table);
     ShowLanguageIndicator(code);
     setServiceCaption();
+    // The language file names the labels' design texts: templates and sample values.
+    showHeader();
+    if (!hasReading_) clearReadings();
+    // Its value there is the template for a forecast time, not a text to show.
+    if (!hasForecast_) glForecastTime->setText(q(textOr("ForecastUnavailable", "Forecast Unavailable")));
     // The language file names the first page; the page on show may be another.
     updatePageTitle();
-    RefreshActivePage();
+    // While the service loads, its first refreshes come later (after the window is up, or from setup).
+    if (!loadingService_) RefreshActivePage();
     return true;
 }
 
@@ -802,6 +825,11 @@ void TWxForm::wireService() {
 }
 
 void TWxForm::LoadService() {
+    loadingService_ = true;
+    struct TDone {
+        bool &flag;
+        ~TDone() { flag = false; }
+    } done{loadingService_};
     if (ForecastStrip) ForecastStrip->ClearInset();
     CurrentPic->clear();
     if (!settings_.SectionExists("Service")) {
@@ -826,7 +854,9 @@ void TWxForm::LoadService() {
             service_ = CreateServiceFor(name, std::uint8_t(number), &settings_, this);
             if (service_) {
                 service_->SetName(name);
-                service_->CheckConnection();
+                // While the window is made, the first refresh tests the connection instead:
+                // a dead network must not keep the window from coming up.
+                if (!constructing_) service_->CheckConnection();
             }
         } catch (const std::exception &e) {
             TMsgRequest r;
@@ -871,9 +901,14 @@ void TWxForm::LoadService() {
                 if (!drawn.isNull())
                     Logo1->setPixmap(drawn.scaled(Logo1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             }
-            glLatitude->setText(q(FillTemplate(LangText("glLatitude", "Latitude: %s"), service_->GetLatitude())));
-            glLongitude->setText(
-                q(FillTemplate(LangText("glLongitude", "Longitude: %s"), service_->GetLongitude())));
+            // Values read for another place are not this place's.
+            const std::string place = section + "|" + service_->GetLocation();
+            if (place != placeKey_) {
+                placeKey_ = place;
+                hasReading_ = hasForecast_ = false;
+                clearReadings();
+            }
+            showHeader();
             nPageControl->setTabVisible(2, service_->GetRadarIndex() != 0);
             TabHideShow();
             service_->SetAllowTemp(settings_.ReadBool("Options", "AllowTemp", false));
@@ -889,8 +924,11 @@ void TWxForm::LoadDisplaySettings() {
     // A missing [Wx] gets its defaults, which then apply like read ones.
     if (!settings_.SectionExists("Wx")) WriteWxDefaults(settings_);
     if (settings_.SectionExists("Wx")) {
-        CurrentTimer->setInterval(settings_.ReadInteger("Wx", "ccInterval", 15) * 60000);
-        ForecastTimer->setInterval(settings_.ReadInteger("Wx", "fcInterval", 60) * 60000);
+        // Clamped to the setup dialog's ranges: a 0 typed into the file must not fire without pause.
+        scheduler_.SetIntervals(settings_.ReadInteger("Wx", "ccInterval", TRefreshScheduler::kCurrentDefault),
+                                settings_.ReadInteger("Wx", "fcInterval", TRefreshScheduler::kForecastDefault));
+        CurrentTimer->setInterval(scheduler_.CurrentIntervalMs());
+        ForecastTimer->setInterval(scheduler_.ForecastIntervalMs());
         LoadAlertOptions();
         Scale->SetCaption(service_ && service_->GetScale() == 1 ? "Celsius" : "Fahrenheit");
     }
@@ -977,106 +1015,120 @@ bool TWxForm::UpdateConnectionIndicator() {
     return on;
 }
 
+namespace {
+// Ends a refresh of one kind however the refresh leaves.
+struct TRefreshGuard {
+    TRefreshScheduler &scheduler;
+    TRefreshKind kind;
+    ~TRefreshGuard() { scheduler.End(kind); }
+};
+}  // namespace
+
 void TWxForm::RefreshCurrentView() {
-    if (currentBusy_) return;
-    currentBusy_ = true;
-    struct TReset {
-        bool &flag;
-        ~TReset() { flag = false; }
-    } reset{currentBusy_};
-    BusyStart();
-    if (service_ && UpdateConnectionIndicator()) service_->RefreshCurrent();
-    if (Hooks.DailyUpdateCheck) Hooks.DailyUpdateCheck(false);
-    BusyStop();
-    currentBusy_ = false;
-    runPendingSettingsRefresh();
+    if (closing_ || !scheduler_.Begin(TRefreshKind::Current)) return;
+    {
+        TRefreshGuard guard{scheduler_, TRefreshKind::Current};
+        TTransferSession session;  // one connection per host for the whole refresh
+        currentDelivered_ = false;
+        BusyStart();
+        if (service_ && UpdateConnectionIndicator()) service_->RefreshCurrent();
+        if (Hooks.DailyUpdateCheck) Hooks.DailyUpdateCheck(false);
+        BusyStop();
+    }
+    if (service_ && !currentDelivered_) markCurrentOld();
+    refreshEnded();
 }
 
 void TWxForm::ArmForecastTimer(int offsetMinutes) {
-    const TDateTime now = Clock::Now();
-    const double dayPart = now - std::floor(now);
-    const int minuteOfDay = int(std::floor(dayPart * 1440.0 + 1e-6));
-    const int fc = settings_.ReadInteger("Wx", "fcInterval", 60);
+    scheduler_.SetIntervals(scheduler_.CurrentMinutes(),
+                            settings_.ReadInteger("Wx", "fcInterval", TRefreshScheduler::kForecastDefault));
     const bool active = ForecastTimer->isActive();
-    ForecastTimer->setInterval(ForecastTimerInterval(minuteOfDay % 60, fc, offsetMinutes));
+    ForecastTimer->setInterval(scheduler_.ForecastRearmMs(offsetMinutes));
     if (active) ForecastTimer->start();
 }
 
-void TWxForm::RefreshForecastView() {
-    if (forecastBusy_) return;
-    forecastBusy_ = true;
-    struct TReset {
-        bool &flag;
-        ~TReset() { flag = false; }
-    } reset{forecastBusy_};
-    if (!handedOver_) {
-        handedOver_ = true;
-        // The conditions are ready: show them now rather than after the splash's
-        // six seconds. The splash stays on top on its own timer and goes when it closes.
-        QPointer<QWidget> held = splash_;
-        splash_ = nullptr;
-        startupSplash() = nullptr;
-        if (closing_) {
-            // A cancelled first start: the program ends without its window.
-        } else if (everActivated_ || isVisible()) {
-            show();
-        } else if (settings_.ReadBool("Options", "Minimize", false)) {
-            MinimizeToTray();
-        } else {
-            show();
-        }
-        if (held && held->isVisible()) {
-            held->raise();
-            if (auto *dlg = qobject_cast<QDialog *>(held.data()))
-                connect(dlg, &QDialog::finished, dlg, &QObject::deleteLater);
-            else
-                held->deleteLater();
-        } else if (held) {
-            held->deleteLater();
-        }
+void TWxForm::handOver() {
+    if (handedOver_) return;
+    handedOver_ = true;
+    // The window (or the tray icon) comes first; the splash stays on top on
+    // its own timer and goes when it closes.
+    QPointer<QWidget> held = splash_;
+    splash_ = nullptr;
+    startupSplash() = nullptr;
+    if (closing_) {
+        // A cancelled first start: the program ends without its window.
+    } else if (everActivated_ || isVisible()) {
+        show();
+    } else if (settings_.ReadBool("Options", "Minimize", false)) {
+        MinimizeToTray();
+    } else {
+        show();
     }
-    if (!service_) return;
-    BusyStart();
-    ArmForecastTimer(15);
-    QCoreApplication::processEvents();
-    service_->RefreshForecast();
-    if (ForecastStrip) ForecastStrip->KeepOpenInsetWide();
-    BusyStop();
-    forecastBusy_ = false;
-    runPendingSettingsRefresh();
+    if (held && held->isVisible()) {
+        held->raise();
+        if (auto *dlg = qobject_cast<QDialog *>(held.data()))
+            connect(dlg, &QDialog::finished, dlg, &QObject::deleteLater);
+        else
+            held->deleteLater();
+    } else if (held) {
+        held->deleteLater();
+    }
+}
+
+void TWxForm::RefreshForecastView() {
+    if (closing_ || !scheduler_.Begin(TRefreshKind::Forecast)) return;
+    {
+        TRefreshGuard guard{scheduler_, TRefreshKind::Forecast};
+        TTransferSession session;
+        handOver();
+        if (!service_) return;
+        forecastDelivered_ = false;
+        BusyStart();
+        ArmForecastTimer(15);
+        QCoreApplication::processEvents();
+        service_->RefreshForecast();
+        if (ForecastStrip) ForecastStrip->KeepOpenInsetWide();
+        BusyStop();
+    }
+    if (!forecastDelivered_) markForecastOld();
+    refreshEnded();
 }
 
 void TWxForm::RefreshAlertsView() {
-    if (QCoreApplication::closingDown() || closing_ || alertsBusy_) return;
-    alertsBusy_ = true;
-    LoadAlertOptions();
-    if (service_) {
-        BusyStart();
-        if (Hooks.UpdateSeenAlerts) Hooks.UpdateSeenAlerts();
-        TAlerts *alerts = service_->Alerts();
-        if (!alerts || Clock::Now() - alerts->LastUpdate > AlertRefetchAge()) service_->RefreshAlerts();
-        nPageControl->setTabVisible(1, service_ && service_->Alerts() != nullptr);
-        BusyStop();
-    } else {
-        nPageControl->setTabVisible(1, false);
+    if (QCoreApplication::closingDown() || closing_ || !scheduler_.Begin(TRefreshKind::Alerts)) return;
+    {
+        TRefreshGuard guard{scheduler_, TRefreshKind::Alerts};
+        TTransferSession session;
+        LoadAlertOptions();
+        if (service_) {
+            BusyStart();
+            if (Hooks.UpdateSeenAlerts) Hooks.UpdateSeenAlerts();
+            if (scheduler_.AlertsDue(service_->Alerts() != nullptr)) {
+                scheduler_.AlertsDownloaded();
+                service_->RefreshAlerts();
+            }
+            nPageControl->setTabVisible(1, service_ && service_->Alerts() != nullptr);
+            BusyStop();
+        } else {
+            nPageControl->setTabVisible(1, false);
+        }
+        TabHideShow();
     }
-    TabHideShow();
-    alertsBusy_ = false;
-    runPendingSettingsRefresh();
+    refreshEnded();
 }
 
 void TWxForm::RefreshImageryView() {
     // Released while hidden: the next showing reloads it.
-    if (imageryBusy_ || imageryReleased_) return;
-    if (radarPending_) {
-        if (pageIndex_ != 2) return;  // chosen when the page is first shown
-        imageryBusy_ = true;
-        SelectRadarImage();
-        imageryBusy_ = false;
+    if (imageryReleased_ || closing_) return;
+    if (radarPending_ && pageIndex_ != 2) return;  // chosen when the page is first shown
+    if (!scheduler_.Begin(TRefreshKind::Imagery)) return;
+    {
+        TRefreshGuard guard{scheduler_, TRefreshKind::Imagery};
+        TTransferSession session;
+        if (radarPending_) SelectRadarImage();
+        if (Hooks.RefreshImagery) Hooks.RefreshImagery();
     }
-    imageryBusy_ = true;
-    if (Hooks.RefreshImagery) Hooks.RefreshImagery();
-    imageryBusy_ = false;
+    refreshEnded();
 }
 
 void TWxForm::RefreshActivePage() {
@@ -1096,29 +1148,147 @@ void TWxForm::RefreshActivePage() {
     }
 }
 
+void TWxForm::RunFirstRefreshes() {
+    if (!firstRefreshPending_) return;
+    firstRefreshPending_ = false;
+    if (closing_) return;
+    // The alert timer was started with the others; with AlAuto off its one
+    // round still comes two minutes from now, not never.
+    const bool alertTimerOn = AlertTimer->isActive();
+    RefreshActivePage();
+    if (alertTimerOn && !AlertTimer->isActive() && !closing_ && !setupOpen_) AlertTimer->start();
+}
+
+void TWxForm::runRefresh(TRefreshKind kind) {
+    switch (kind) {
+    case TRefreshKind::Current: RefreshCurrentView(); break;
+    case TRefreshKind::Forecast: RefreshForecastView(); break;
+    case TRefreshKind::Alerts: RefreshAlertsView(); break;
+    case TRefreshKind::Imagery: RefreshImageryView(); break;
+    case TRefreshKind::Count: break;
+    }
+}
+
+void TWxForm::refreshEnded() {
+    if (scheduler_.AnyRunning()) return;
+    // What was asked for while a refresh ran runs once now, after this one has
+    // returned (the service may still hold the document this one read).
+    const std::vector<TRefreshKind> due = scheduler_.TakeDue();
+    if (!due.empty())
+        QTimer::singleShot(0, this, [this, due] {
+            Guarded([this, &due] {
+                for (TRefreshKind k : due) runRefresh(k);
+            });
+        });
+    if (!pendingFailureCaption_.empty())
+        QTimer::singleShot(0, this, [this] { Guarded([this] { showPendingFailure(); }); });
+}
+
 void TWxForm::ServiceSettingsChanged() {
     if (setupOpen_) return;
     settings_.UpdateFile();
+    scheduler_.Request(TRefreshKind::Current);
+    scheduler_.Request(TRefreshKind::Forecast);
     // A service changes its settings while it reads a document (the
     // coordinates of the reply); refreshing from inside that read would
-    // release the document under it. Run the refreshes once it is done.
-    if (currentBusy_ || forecastBusy_ || alertsBusy_) {
-        settingsRefreshPending_ = true;
-        return;
-    }
-    RefreshCurrentView();
-    RefreshForecastView();
+    // release the document under it: then they run once it is done.
+    if (settingsRefreshHeld_ > 0 || scheduler_.AnyRunning()) return;
+    for (TRefreshKind k : scheduler_.TakeDue()) runRefresh(k);
 }
 
-void TWxForm::runPendingSettingsRefresh() {
-    if (!settingsRefreshPending_ || currentBusy_ || forecastBusy_ || alertsBusy_) return;
-    settingsRefreshPending_ = false;
-    QTimer::singleShot(0, this, [this] {
-        Guarded([this] {
-            RefreshCurrentView();
-            RefreshForecastView();
-        });
+void TWxForm::WakeUp() {
+    if (closing_ || !wakeTimer_) return;
+    if (scheduler_.WakeRequested()) wakeTimer_->start();
+}
+
+void TWxForm::PrepareForSleep(bool sleeping) {
+    if (!sleeping) WakeUp();
+}
+
+void TWxForm::watchWakeUps() {
+    wakeTimer_ = new QTimer(this);
+    wakeTimer_->setObjectName("WakeTimer");
+    wakeTimer_->setSingleShot(true);
+    // A few seconds for the network to come up after a resume.
+    wakeTimer_->setInterval(TRefreshScheduler::kWakeDelayMs);
+    connect(wakeTimer_, &QTimer::timeout, this, [this] {
+        scheduler_.WakeRefreshRan();
+        if (!closing_ && !setupOpen_ && service_) Guarded([this] { RefreshActivePage(); });
     });
+    // logind announces sleep and resume on the system bus. Any sender counts,
+    // so a test bus can stand in for logind.
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (bus.isConnected())
+        bus.connect(QString(), "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", this,
+                    SLOT(PrepareForSleep(bool)));
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        QNetworkInformation *info = QNetworkInformation::instance();
+        auto online = std::make_shared<bool>(info->reachability() == QNetworkInformation::Reachability::Online);
+        connect(info, &QNetworkInformation::reachabilityChanged, this,
+                [this, online](QNetworkInformation::Reachability r) {
+                    const bool now = r == QNetworkInformation::Reachability::Online;
+                    if (now && !*online) WakeUp();
+                    *online = now;
+                });
+    }
+}
+
+// ---------------------------------------------------------------- readings
+
+void TWxForm::showHeader() {
+    if (!service_) return;
+    const std::string lat = service_->GetLatitude(), lon = service_->GetLongitude();
+    glLatitude->setText(lat.empty() ? QString() : q(FillTemplate(LangText("glLatitude", "Latitude: %s"), lat)));
+    glLongitude->setText(lon.empty() ? QString() : q(FillTemplate(LangText("glLongitude", "Longitude: %s"), lon)));
+    if (hasReading_) return;  // the reading names the place itself
+    // Until a reading arrives, the place as configured.
+    std::string place = service_->GetCityName();
+    if (place.empty()) place = service_->GetLocation();
+    const std::string templ = LangText("glLocation", "For %s");
+    setFittedText(glLocation, place.empty() ? QString() : q(FillTemplate(templ.empty() ? "For %s" : templ, place)), 9);
+}
+
+void TWxForm::clearReadings() {
+    for (TgLabel *l : {glTemperature, glHeatIndex, glWeather, glVisibility, glWind, glSunRise, glSunDown, glHumidity,
+                       glDewPoint, glBarometer, glPrecipAmount, glWindSpeed, glWindGust, glMoonPhase})
+        if (l) l->SetCaption(QString());
+    if (CurrentPic) CurrentPic->clear();
+    if (iMoon) iMoon->clear();
+    if (iPressure) iPressure->clear();
+    lastObservation_.clear();
+    if (glCurrentTime) {
+        glCurrentTime->setText(QString());
+        glCurrentTime->setToolTip(QString());
+    }
+}
+
+namespace {
+// The status bar's note on values a refresh could not renew.
+std::string oldNote(const TTransferReport &r) {
+    std::string why = r.Cause == TTransferFailure::None ? std::string() : r.Text();
+    if (!why.empty()) why[0] = char(std::toupper(static_cast<unsigned char>(why[0])));
+    return why;
+}
+}  // namespace
+
+void TWxForm::markCurrentOld() {
+    const std::string why = service_ ? oldNote(service_->LastFailure()) : std::string();
+    const QString when = QTime::currentTime().toString("h:mm");
+    if (!hasReading_) {
+        glCurrentTime->setText(q(textOr("NoReadingYet", "No reading yet")));
+    } else {
+        glCurrentTime->setText(nPageControl->tabText(0) + ": " + q(lastObservation_) + " " +
+                               q(textOr("OldValues", "(old)")));
+    }
+    glCurrentTime->setToolTip(q(textOr("NotUpdatedAt", "Not updated at")) + " " + when +
+                              (why.empty() ? QString() : ": " + q(why)));
+}
+
+void TWxForm::markForecastOld() {
+    if (!hasForecast_ || !glForecastTime) return;
+    const std::string mark = textOr("OldValues", "(old)");
+    const QString text = glForecastTime->text();
+    if (!text.endsWith(q(mark))) glForecastTime->setText(text + " " + q(mark));
 }
 
 QPixmap ProgramIconPicture(TIconLibrary &lib, const std::string &iconName, const std::string &words) {
@@ -1139,6 +1309,8 @@ QPixmap ProgramIconPicture(TIconLibrary &lib, const std::string &iconName, const
 }
 
 void TWxForm::ShowForecast() {
+    forecastDelivered_ = hasForecast_ = true;
+    lastFailureShown_.clear();
     if (Hooks.ShowForecast) {
         Hooks.ShowForecast();
     } else if (ForecastStrip && service_) {
@@ -1188,6 +1360,36 @@ void TWxForm::ProgressEnd(TWorkMode mode) {
 // ---------------------------------------------------------------- failures
 
 void TWxForm::ReportConnectFailure(const std::string &caption, const std::string &detail) {
+    const TTransferReport report = service_ ? service_->LastFailure() : TTransferReport();
+    // Within a refresh round the first failure waits for the round's end: one
+    // report per round, and no dialog while a transfer is still open.
+    if (scheduler_.AnyRunning() || constructing_ || loadingService_) {
+        if (pendingFailureCaption_.empty()) {
+            pendingFailureCaption_ = caption.empty() ? std::string("Connect Failure") : caption;
+            pendingFailureDetail_ = detail;
+            pendingFailureReport_ = report;
+        }
+        return;
+    }
+    pendingFailureCaption_ = caption;
+    pendingFailureDetail_ = detail;
+    pendingFailureReport_ = report;
+    showPendingFailure();
+}
+
+void TWxForm::showPendingFailure() {
+    if (pendingFailureCaption_.empty() || scheduler_.AnyRunning() || closing_) return;
+    const std::string caption = pendingFailureCaption_, detail = pendingFailureDetail_;
+    const TTransferReport report = pendingFailureReport_;
+    pendingFailureCaption_.clear();
+    pendingFailureDetail_.clear();
+    // The report belongs to this failure when the failure text names its address.
+    const bool named = report.Cause != TTransferFailure::None && !report.Url.empty() &&
+                       detail.compare(0, report.Url.size(), report.Url) == 0;
+    // The same failure again, with no reading in between, is in the status bar already.
+    const std::string key = named ? report.Host + "|" + std::to_string(int(report.Cause)) : detail;
+    if (key == lastFailureShown_) return;
+    lastFailureShown_ = key;
     // A file that could not be written here is no server's fault: say which and why.
     const std::string local = LocalFaultText(detail);
     if (!local.empty()) {
@@ -1204,9 +1406,9 @@ void TWxForm::ReportConnectFailure(const std::string &caption, const std::string
         RequestMessage(m);
         return;
     }
+    const TFailureTexts texts = ConnectFailureTexts(named ? &report : nullptr);
     if (hiddenInTray_ && settings_.ReadBool("Options", "Notify", true) && !setupOpen_) {
-        if (Hooks.TrayPopUp)
-            Hooks.TrayPopUp(std::string(DisplayName()) + "\n" + caption, "Could not connect to the Remote Server. ");
+        if (Hooks.TrayPopUp) Hooks.TrayPopUp(std::string(DisplayName()) + "\n" + caption, texts.Message);
         return;
     }
     // The program's own dialog shows the download picture; elsewhere (tests)
@@ -1225,15 +1427,15 @@ void TWxForm::ReportConnectFailure(const std::string &caption, const std::string
         }
     } restore{previous};
     TMsgRequest r;
-    r.Message = "Could not connect to the Remote Server. ";
-    r.Detail = " It's Possible the Server may be temporarily out of service. Make sure you have a valid Network "
-               "connection.";
+    r.Message = texts.Message;
+    r.Detail = texts.Detail;
     r.Button2 = "Details";
     r.Button1 = "&Ok";
     r.Caption = caption;
     if (RequestMessage(r).Result != 2) return;
+    // The failure as logged: the address and the cause.
     TMsgRequest d;
-    d.Message = ConnectFailureDetailText(detail);
+    d.Message = detail;
     d.Button2 = "btnHidden";
     d.Caption = caption;
     RequestMessage(d);
@@ -1364,6 +1566,8 @@ void TWxForm::showMoon() {
 void TWxForm::ShowCurrentConditions() {
     if (!service_) return;
     TCustomWxService &svc = *service_;
+    currentDelivered_ = hasReading_ = true;
+    lastFailureShown_.clear();
     NameValueControls(*this);
     // 1. header
     glLatitude->setText(q(FillTemplate(LangText("glLatitude", "Latitude: %s"), svc.GetLatitude())));
@@ -1400,12 +1604,16 @@ void TWxForm::ShowCurrentConditions() {
     glSunDown->SetCaption(q(svc.GetSunset()));
     // 11.-13.
     showMoon();
-    glCurrentTime->setText(nPageControl->tabText(0) + ": " + q(svc.GetObservationTime()));
+    lastObservation_ = svc.GetObservationTime();
+    glCurrentTime->setText(nPageControl->tabText(0) + ": " + q(lastObservation_));
+    glCurrentTime->setToolTip(QString());
     iBtnHistory->setEnabled(!svc.GetHistoryURL().empty());
 }
 
 void TWxForm::ScaleClick() {
     if (!service_) return;
+    // The write asks for its refreshes; with the click's own they run once each.
+    ++settingsRefreshHeld_;
     if (service_->GetScale() == 1) {
         service_->SetScale(0);
         Scale->SetCaption("Fahrenheit");
@@ -1413,21 +1621,29 @@ void TWxForm::ScaleClick() {
         service_->SetScale(1);
         Scale->SetCaption("Celsius");
     }
-    RefreshCurrentView();
+    --settingsRefreshHeld_;
+    scheduler_.Request(TRefreshKind::Current);
+    if (!scheduler_.AnyRunning())
+        for (TRefreshKind k : scheduler_.TakeDue()) runRefresh(k);
 }
 
 void TWxForm::WindSpeedClick() {
     if (!service_) return;
+    ++settingsRefreshHeld_;
     service_->SetSpeedUnit(service_->GetSpeedUnit() == 1 ? 0 : 1);
+    --settingsRefreshHeld_;
     Scale->SetCaption(service_->GetScale() == 1 ? "Celsius" : "Fahrenheit");
-    RefreshCurrentView();
+    scheduler_.Request(TRefreshKind::Current);
+    if (!scheduler_.AnyRunning())
+        for (TRefreshKind k : scheduler_.TakeDue()) runRefresh(k);
 }
 
 // ---------------------------------------------------------------- pages and links
 
 void TWxForm::updateStatusForCurrent() {
     if (!service_) return;
-    glCurrentTime->setText(nPageControl->tabText(0) + ": " + q(service_->GetObservationTime()));
+    if (hasReading_ && glCurrentTime->toolTip().isEmpty())
+        glCurrentTime->setText(nPageControl->tabText(0) + ": " + q(lastObservation_));
     const std::string fcTime = service_->GetForecastTime();
     if (fcTime.empty()) return;
     // "2026-12-11T13:00:00-05:00": the local time of that instant.
@@ -1599,6 +1815,20 @@ bool TWxForm::eventFilter(QObject *watched, QEvent *e) {
     if (e->type() != QEvent::MouseButtonRelease) return QMainWindow::eventFilter(watched, e);
     auto *me = static_cast<QMouseEvent *>(e);
     if (me->button() != Qt::LeftButton) return false;
+    const bool conditionsPart = watched == Temperature || watched == glTemperature || watched == glHeatIndex ||
+                                watched == CurrentPic || watched == glWeather || watched == glVisibility ||
+                                watched == HumidityGauge || watched == glHumidity || watched == Compass ||
+                                watched == nConditions;
+    const bool clickTarget = conditionsPart || watched == Scale || watched == glWindSpeed || watched == glForecast ||
+                             watched == glLocation || watched == iBtnSetup || watched == glService ||
+                             watched == Logo1 || watched == iBtnHistory || watched == iBtnPrint ||
+                             watched == OrvLogo || watched == iBtnHelp;
+    // Only the named parts react (tabs and page edges start nothing), and a
+    // click passed on from a label to the panel under it counts once.
+    if (!clickTarget) return false;
+    if (me->timestamp() != 0 ? me->timestamp() == lastClickStamp_ : e == lastClickEvent_) return false;
+    lastClickEvent_ = e;
+    lastClickStamp_ = me->timestamp();
     Guarded([&] {
         if (watched == Scale) ScaleClick();
         else if (watched == glWindSpeed) WindSpeedClick();

@@ -17,6 +17,7 @@
 #include "app/SettingsStartup.h"
 #include "mainwindow/AlertNotify.h"
 #include "dialogs/Progress.h"
+#include "service/RefreshScheduler.h"
 #include "service/WxService.h"
 
 class QLabel;
@@ -312,10 +313,20 @@ public:
     void ScaleClick();
     void WindSpeedClick();
 
-    // True while a refresh of that kind runs (a second request is skipped).
-    bool CurrentRefreshing() const { return currentBusy_; }
-    bool ForecastRefreshing() const { return forecastBusy_; }
-    bool AlertsRefreshing() const { return alertsBusy_; }
+    // True while a refresh of that kind runs (a second request runs once after it).
+    bool CurrentRefreshing() const { return scheduler_.Running(TRefreshKind::Current); }
+    bool ForecastRefreshing() const { return scheduler_.Running(TRefreshKind::Forecast); }
+    bool AlertsRefreshing() const { return scheduler_.Running(TRefreshKind::Alerts); }
+    TRefreshScheduler &Scheduler() { return scheduler_; }
+    // The first refreshes run once the window or the tray icon is up, from the
+    // event loop; this runs them now when they have not run yet.
+    void RunFirstRefreshes();
+    bool FirstRefreshesPending() const { return firstRefreshPending_; }
+    // A resume from suspend or the network coming back: the active page is
+    // refreshed once, a few seconds later.
+    void WakeUp();
+    // True once the service delivered current conditions.
+    bool HasReading() const { return hasReading_; }
 
 public slots:
     void nPageControlChange(int index);
@@ -330,6 +341,8 @@ public slots:
     bool TrayUsable() const;
     // The tray menu's Exit command.
     void ExitClick();
+    // logind's PrepareForSleep: false means the machine has resumed.
+    void PrepareForSleep(bool sleeping);
     // Ends the program whatever shows: the window, the tray only, or the
     // splash still in front of a window not yet shown. Nothing is left half shut.
     void EndProgram();
@@ -403,7 +416,17 @@ private:
     void showMoon();
     void setServiceCaption();
     void updateStatusForCurrent();
-    void runPendingSettingsRefresh();
+    // The language value, or builtIn when the table has no such key.
+    std::string textOr(const std::string &key, const std::string &builtIn) const;
+    void refreshEnded();
+    void runRefresh(TRefreshKind kind);
+    void handOver();
+    void showHeader();
+    void clearReadings();
+    void markCurrentOld();
+    void markForecastOld();
+    void showPendingFailure();
+    void watchWakeUps();
     std::string imageryPage() const;
     // The window title names the page on show.
     void updatePageTitle();
@@ -429,8 +452,22 @@ private:
     bool firstRefreshDone_ = false;
     bool handedOver_ = false;
     bool everActivated_ = false;
-    bool settingsRefreshPending_ = false;
-    bool currentBusy_ = false, forecastBusy_ = false, alertsBusy_ = false, imageryBusy_ = false;
+    TRefreshScheduler scheduler_;
+    bool firstRefreshPending_ = false;
+    bool loadingService_ = false;
+    int settingsRefreshHeld_ = 0;        // unit switches gather the refreshes their writes ask for
+    bool hasReading_ = false, currentDelivered_ = false;
+    bool hasForecast_ = false, forecastDelivered_ = false;
+    std::string lastObservation_;
+    // A failure met during a refresh round is shown once, after the round.
+    std::string pendingFailureCaption_, pendingFailureDetail_;
+    TTransferReport pendingFailureReport_;
+    std::string lastFailureShown_;
+    QTimer *wakeTimer_ = nullptr;
+    // One click reaches a label and then the panels under it: it counts once.
+    unsigned long lastClickStamp_ = 0;
+    const QEvent *lastClickEvent_ = nullptr;
+    std::string placeKey_;  // service section and location the values belong to
     int pageIndex_ = 0;
     int progressThreshold_ = 430080;
     std::uint32_t color_ = 0x800000, color1_ = 0xF0CAA6, color2_ = 0xC0DCC0;

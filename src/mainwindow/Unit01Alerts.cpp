@@ -55,6 +55,7 @@ void TWxForm::BuildAlertsTrayImagery() {
             [this] { Guarded([this] { DoDurationTimer(TAlertNotification::ecTimer); }); });
 
     AlertTimer->setInterval(AlertPollMs());
+    scheduler_.SetAlertPollMs(AlertPollMs());
 
     Tray = new TTray(this);
     // An ordinary minimised window (no tray to hide in when it was minimised, or a

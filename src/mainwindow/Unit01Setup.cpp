@@ -1,5 +1,6 @@
 // The main window's setup dialog, language packs, update check and Print button.
 #include "mainwindow/Unit01.h"
+#include "mainwindow/ForecastView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -90,7 +91,7 @@ void TWxForm::ServiceSetupRequest(int page) {
         setupRequestTimer_->setSingleShot(true);
         connect(setupRequestTimer_, &QTimer::timeout, this, [this] {
             if (closing_) return;
-            if (constructing_ || currentBusy_ || forecastBusy_ || alertsBusy_) {
+            if (constructing_ || scheduler_.AnyRunning()) {
                 setupRequestTimer_->start(20);
                 return;
             }
@@ -173,7 +174,10 @@ bool TWxForm::RunSetupFromForm(int page) {
     host.RedrawTray = [this] {
         if (Hooks.DrawTrayIcon) Hooks.DrawTrayIcon();
     };
-    host.InsetCheck = [this] { RefreshActivePage(); };
+    // The inset check of the inset timer: a colour change downloads nothing.
+    host.InsetCheck = [this] {
+        if (ForecastStrip) ForecastStrip->InsetTimerTick(service_.get());
+    };
     host.RunUpdateCheck = [this] {
         if (UpdateChecker) UpdateChecker->UpdateNow();
     };

@@ -76,11 +76,6 @@ size_t onBody(char *data, size_t size, size_t n, void *user) {
     return len;
 }
 
-int onProgress(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    RunTransferPump();
-    return 0;
-}
-
 }  // namespace
 
 struct TWindowDownloads::Impl {
@@ -126,9 +121,8 @@ struct TWindowDownloads::Impl {
         curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // cookies in memory only
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-        const CURLcode rc = curl_easy_perform(c);
+        // The update server's files end like every transfer: by the stall and total limits.
+        const CURLcode rc = static_cast<CURLcode>(PerformTransfer(c, TTransferKind::Update));
         long status = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
         char *effective = nullptr;

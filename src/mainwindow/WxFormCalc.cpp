@@ -1,5 +1,7 @@
 #include "mainwindow/WxFormCalc.h"
 
+#include "service/WxService.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -161,11 +163,24 @@ std::string ProgramIconName(const std::string &iconFileName, const std::string &
     return name;
 }
 
-std::string ConnectFailureDetailText(const std::string &failure) {
-    const auto colon = failure.find(':');
-    const std::size_t from = colon == std::string::npos ? 0 : colon + 1;  // 1-based position of the colon
-    if (failure.size() > from + 2) return "No response from Server . . .";
-    return failure;
+TFailureTexts ConnectFailureTexts(const TTransferReport *report) {
+    TFailureTexts t;
+    if (!report || report->Cause == TTransferFailure::None) {
+        t.Message = "Could not connect to the Remote Server. ";
+        t.Detail = " It's Possible the Server may be temporarily out of service. Make sure you have a valid Network "
+                   "connection.";
+        return t;
+    }
+    std::string why = report->Text();
+    if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    if (FailedBeforeConnecting(report->Cause)) {
+        t.Message = "Could not connect to the Remote Server. ";
+        t.Detail = " " + why + ". Make sure you have a valid Network connection.";
+    } else {
+        t.Message = why + ". ";
+        t.Detail = " The values shown are the last ones received.";
+    }
+    return t;
 }
 
 bool LinkTargetOpenable(const std::string &target) { return IsWebLink(target); }

@@ -53,8 +53,15 @@ using TConditionLookup = std::function<std::string(const std::string &baseName)>
 std::string ProgramIconName(const std::string &iconFileName, const std::string &words,
                             const TConditionLookup &lookup);
 
-// The second connection-failure dialog's text for a failure text.
-std::string ConnectFailureDetailText(const std::string &failure);
+struct TTransferReport;
+// The connection-failure dialog's text and detail. "Could not connect" only
+// when no connection was made; otherwise what the server did. Without a report
+// (a failure the transfer code did not classify) the classic wording.
+struct TFailureTexts {
+    std::string Message, Detail;
+};
+TFailureTexts ConnectFailureTexts(const TTransferReport *report);
+
 
 // A target OpenLink may hand to the shell: a strictly formed web or mail link.
 bool LinkTargetOpenable(const std::string &target);

@@ -1,5 +1,6 @@
 #include "nws/NWSService.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -202,7 +203,57 @@ bool TNWxService::LoadDocumentText(const std::string &url, const std::string &fi
     if (!allowTemp_ && fileName != "NWSStations.xml") std::remove(NativePath(path).c_str());
     if (!read) return false;
 
-    return ReadReply(raw, text);
+    if (ReadReply(raw, text)) return true;
+    // A fault was shown already; a web page or other reply is reported as what it is.
+    if (!LooksLikeSoapFault(raw)) ReportNotDocument(url);
+    return false;
+}
+
+bool TNWxService::LooksLikeSoapFault(const std::string &text) {
+    size_t p = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) p = 3;
+    auto skipBlanks = [&] {
+        while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+    };
+    // Past the declaration, comments and processing instructions to the first element.
+    for (;;) {
+        skipBlanks();
+        if (text.compare(p, 2, "<?") == 0) {
+            size_t e = text.find("?>", p);
+            if (e == std::string::npos) return false;
+            p = e + 2;
+        } else if (text.compare(p, 4, "<!--") == 0) {
+            size_t e = text.find("-->", p);
+            if (e == std::string::npos) return false;
+            p = e + 3;
+        } else {
+            break;
+        }
+    }
+    if (p >= text.size()) return false;
+    if (text[p] == '<') {
+        size_t e = text.find_first_of(" \t\r\n/>", p + 1);
+        std::string name = text.substr(p + 1, e == std::string::npos ? std::string::npos : e - p - 1);
+        size_t colon = name.find(':');
+        if (name.substr(colon == std::string::npos ? 0 : colon + 1) == "Envelope") {
+            std::string prefix = colon == std::string::npos ? std::string() : name.substr(0, colon + 1);
+            return text.find("<" + prefix + "Fault", p) != std::string::npos;
+        }
+    }
+    // The fault dump: its first line, markup aside, starts with "Fault", and
+    // the fault lines follow.
+    size_t lf = text.find('\n', p);
+    const std::string line = text.substr(p, lf == std::string::npos ? std::string::npos : lf - p);
+    std::string words;
+    bool inTag = false;
+    for (char c : line) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag) words += c;
+    }
+    size_t w = words.find_first_not_of(" \t\r");
+    if (w == std::string::npos || LowerCase(words.substr(w, 5)) != "fault") return false;
+    return text.find("faultcode") != std::string::npos || text.find("faultstring") != std::string::npos;
 }
 
 bool TNWxService::ReadReply(const std::string &raw, std::string &text) {
@@ -211,7 +262,7 @@ bool TNWxService::ReadReply(const std::string &raw, std::string &text) {
     RepairSummaryLines(lines);
     std::string whole = joinLines(lines);
 
-    if (whole.find("Fault") != std::string::npos) {
+    if (LooksLikeSoapFault(whole)) {
         TMsgRequest m;
         m.Message = "Fault from " + faultPiece(whole, "faultcode", 14) + "\nReason: " +
                     faultPiece(whole, "faultstring", 16) + "\nValue: " + faultPiece(whole, "soapVal", 12);
@@ -231,6 +282,7 @@ bool TNWxService::LoadDocument(const std::string &url, const std::string &fileNa
     std::string text;
     if (!LoadDocumentText(url, fileName, text)) return false;
     doc = xmlb::Parse(text);
+    if (!doc) ReportNotDocument(url);
     return doc != nullptr;
 }
 
@@ -465,13 +517,11 @@ void TNWxService::RefreshAlerts() {
             return;
         }
         std::string text;
-        if (!LoadDocumentText(url, "NWSIndex.cap", text)) {
-            alerts_.reset();
-            return;
-        }
+        // A failed download keeps the alerts last read: the network said nothing about them.
+        if (!LoadDocumentText(url, "NWSIndex.cap", text)) return;
         alertIndex_ = TCAPIndex::LoadFromBuffer(text);
         if (!alertIndex_.Active()) {
-            alerts_.reset();
+            ReportNotDocument(url);
         } else {
             ParseAlerts();
             DoAlertsUpdated();

@@ -44,6 +44,11 @@ public:
     // dialog) or an HTML page. The cache file is removed unless AllowTemp is on
     // or it is the station list.
     bool LoadDocumentText(const std::string &url, const std::string &fileName, std::string &text);
+    // A SOAP fault by its shape: an Envelope root holding a Fault, or a fault
+    // dump whose first line (markup aside) starts with "Fault" and which has
+    // the fault lines. A document that merely mentions the word (an alert
+    // about a geological fault) is not one.
+    static bool LooksLikeSoapFault(const std::string &text);
     // The checks and the repair of LoadDocumentText on a reply already read.
     bool ReadReply(const std::string &raw, std::string &text);
     // LoadDocumentText, then the parse; doc is null unless the text parsed.

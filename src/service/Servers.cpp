@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/IniSettings.h"
+#include "service/HttpClient.h"
 
 namespace {
 struct Entry { const char *key; const char *def; };
@@ -47,10 +48,12 @@ void LoadServerOverrides(const TIniSettings &ini) {
         std::string v = ini.ReadString("Servers", kServers[i].key, "");
         if (!v.empty()) g_override[i] = stripSlash(v);
     }
+    LoadTransferLimits(ini);
 }
 
 void ClearServerOverrides() {
     for (auto &o : g_override) o.clear();
+    ResetTransferLimits();
 }
 
 void SetServerOverride(TServer s, const std::string &base) { g_override[static_cast<size_t>(s)] = stripSlash(base); }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "service/HttpClient.h"
 #include "service/WxModel.h"
 
 class TIniSettings;
@@ -37,6 +38,16 @@ struct TWxPicture {
 };
 
 enum class TWorkMode { Read, Write };
+
+// The last transfer that failed: what was asked for and why it gave nothing.
+struct TTransferReport {
+    std::string Url, Host;
+    TTransferFailure Cause = TTransferFailure::None;
+    int Status = 0;
+    TTransferKind Kind = TTransferKind::Document;
+    // "the server example.com refused the connection"
+    std::string Text() const { return TransferFailureText(Cause, Host, Status, Kind); }
+};
 
 class TCustomWxService {
 public:
@@ -199,6 +210,8 @@ public:
     const std::vector<std::string> &GetSearchLines() const { return searchLines_; }
     void AddSearchResult(const std::string &line, const std::string &id);  // both non-empty
     const std::vector<std::string> &HeadText() const { return headText_; }
+    // Set before each LogFailure of a transfer or connection test.
+    const TTransferReport &LastFailure() const { return lastFailure_; }
 
     // ---- transfers (blocking; progress through the work events) ----
     // GET into data folder + subFolder + fileName. Refused unless Connected and
@@ -232,6 +245,12 @@ public:
     std::function<void(TCustomWxService &, int count)> OnSearchDone;
 
 protected:
+    // Records why url gave nothing and reports it through LogFailure.
+    void ReportTransferFailure(const std::string &url, const THttpResult &r,
+                               TTransferKind kind = TTransferKind::Document);
+    // A reply that arrived but is not the document asked for (a web page, a broken document).
+    void ReportNotDocument(const std::string &url);
+
     // Re-reads a text key of the service section into field when it can.
     std::string &readKey(std::string &field, const char *key, const std::string &def = std::string());
     // Store, write and raise OnSettingsChanged when value differs from field.
@@ -258,6 +277,7 @@ protected:
     std::unique_ptr<TWxPicture> conditionsPicture_, logoPicture_, thumbnailPicture_;
     std::vector<std::string> searchIds_, searchLines_;
     std::vector<std::string> headText_;
+    TTransferReport lastFailure_;
 
 private:
     void *owner_;

@@ -8,7 +8,6 @@
 
 #include "dialogs/MsgHook.h"
 #include "platform/Paths.h"
-#include "platform/TcpProbe.h"
 #include "service/HttpClient.h"
 #include "service/WxService.h"
 
@@ -67,14 +66,38 @@ bool looksLikePicture(const std::string &path) {
 }
 }  // namespace
 
+void TCustomWxService::ReportTransferFailure(const std::string &url, const THttpResult &r, TTransferKind kind) {
+    lastFailure_.Url = url;
+    lastFailure_.Host = r.Host.empty() ? UrlHost(url) : r.Host;
+    lastFailure_.Cause = r.Cause == TTransferFailure::None ? TTransferFailure::Other : r.Cause;
+    lastFailure_.Status = r.Status;
+    lastFailure_.Kind = kind;
+    // The status line for an error reply; our own words for what the network did;
+    // a local fault (a full disk) as the transfer named it.
+    const bool unclassified = r.Cause == TTransferFailure::None || r.Cause == TTransferFailure::Other;
+    const std::string why = r.Failed() && !r.StatusText.empty() && r.Cause == TTransferFailure::HttpStatus
+                                ? r.StatusText
+                                : unclassified && !r.Error.empty() ? r.Error : lastFailure_.Text();
+    LogFailure(url + " : " + why);
+}
+
+void TCustomWxService::ReportNotDocument(const std::string &url) {
+    THttpResult r;
+    r.Host = UrlHost(url);
+    r.Cause = TTransferFailure::NotDocument;
+    ReportTransferFailure(url, r);
+}
+
 bool TCustomWxService::TestConnection(const std::string &url) {
     if (url.empty()) return false;
     std::string rest = url;
     int port = 80;
+    std::string scheme = "http://";
     std::string low = lower(url);
     if (low.compare(0, 8, "https://") == 0) {
         rest = url.substr(8);
         port = 443;
+        scheme = "https://";
     } else if (low.find("http://") != std::string::npos) {
         rest = url.size() > 7 ? url.substr(7) : std::string();
     }
@@ -95,16 +118,17 @@ bool TCustomWxService::TestConnection(const std::string &url) {
             if (hostOk) port = std::stoi(p);
         }
         if (hostOk && !host.empty()) {
-            switch (TcpProbe(host, port, 9000, RunTransferPump)) {
-            case TTcpProbeResult::Connected:
-                LogSuccess(url + ": good");
+            // Through the transfer code, so a proxy that applies is what gets tested
+            // and a slow name lookup never holds the window.
+            const std::string target = scheme + host + ":" + std::to_string(port) + "/";
+            const THttpResult r = HttpConnectProbe(target);
+            if (r.Completed) {
+                const std::string proxy = ProxyFor(target);
+                LogSuccess(url + (proxy.empty() ? ": good" : ": good through the proxy " + proxy));
                 result = true;
-                break;
-            case TTcpProbeResult::NotConnected:
-                LogFailure(url + ": fail");
-                break;
-            case TTcpProbeResult::Error:
-                break;
+            } else {
+                lastFailure_ = TTransferReport{url, r.Host, r.Cause, 0, TTransferKind::Document};
+                LogFailure(url + ": fail, " + lastFailure_.Text());
             }
         }
     }
@@ -135,14 +159,20 @@ bool TCustomWxService::DownloadToFile(const std::string &url, const std::string 
     opt.OnEnd = [this] {
         if (OnWorkEnd) OnWorkEnd(*this, TWorkMode::Read);
     };
+    opt.Kind = subFolder.compare(0, 7, "Images\\") == 0 ? TTransferKind::Picture : TTransferKind::Document;
     THttpResult r = HttpGetToFile(url, folder + name, opt);
     if (r.Failed()) {
-        LogFailure(url + " : " + r.LogText());
+        ReportTransferFailure(url, r, opt.Kind);
         return false;
     }
     LogSuccess(url + " : " + r.StatusText);
     // An empty reply is no document: it leaves no file and counts as a failure.
-    return r.Delivered() && r.BodyBytes > 0;
+    if (r.Delivered() && r.BodyBytes == 0) {
+        r.Cause = TTransferFailure::Empty;
+        ReportTransferFailure(url, r, opt.Kind);
+        return false;
+    }
+    return r.Delivered();
 }
 
 bool TCustomWxService::DownloadToList(const std::string &url, const std::string &fileName,
@@ -174,7 +204,7 @@ bool TCustomWxService::PostForm(const std::string &url, std::vector<std::string>
     std::string body;
     THttpResult r = HttpPostForm(url, list, body, opt);
     if (r.Failed()) {
-        LogFailure(url + " : " + r.LogText());
+        ReportTransferFailure(url, r);
         return false;
     }
     list = splitLines(body);

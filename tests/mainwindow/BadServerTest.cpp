@@ -172,6 +172,7 @@ TEST(BadServer, WindowSurvivesEveryServerFault) {
 
     {
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         ASSERT_NE(form.Service(), nullptr);
         const TShown good = shown(form);
         ASSERT_EQ(good.temperature, "38°");

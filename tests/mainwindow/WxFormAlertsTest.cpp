@@ -73,6 +73,7 @@ TEST_F(WxFormAlerts, ImageryTabFollowsTheRadarKey) {
         SCOPED_TRACE(radar);
         WriteDemoProfile(base, radar);
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         ASSERT_NE(form.Service(), nullptr);
         EXPECT_NE(form.RxImages(), nullptr);
         EXPECT_EQ(form.nPageControl->isTabVisible(2), visible);
@@ -82,6 +83,7 @@ TEST_F(WxFormAlerts, ImageryTabFollowsTheRadarKey) {
 TEST_F(WxFormAlerts, HiddenWindowLetsTheRadarGoAndShowingBringsItBack) {
     WriteDemoProfile(base, 27);
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     ASSERT_NE(form.RxImages(), nullptr);
 
     form.hide();
@@ -128,6 +130,7 @@ TEST_F(WxFormAlerts, NewAlertsAreAnnouncedOnceAndTheNoticeOpensTheirAdvisory) {
     WriteFile(folder + "dc_index.cap", index);
     WriteDemoProfile("http://" + host, 0);
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     ASSERT_NE(form.Service(), nullptr);
     ASSERT_EQ(form.AdvisoryView->ListedItems().size(), 2u);
     TnPopUp *p = form.Tray->PopUp();
@@ -166,6 +169,7 @@ TEST_F(WxFormAlerts, NewAlertsAreAnnouncedOnceAndTheNoticeOpensTheirAdvisory) {
 TEST_F(WxFormAlerts, TrayShowsThePlaceAndTheTemperatureInTempColor) {
     WriteDemoProfile(base, 0);
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     ASSERT_FALSE(form.glLocation->text().isEmpty());
     EXPECT_TRUE(form.Tray->SummaryBody().contains(form.glLocation->text()));
 

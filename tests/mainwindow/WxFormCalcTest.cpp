@@ -124,11 +124,29 @@ TEST(ProgramIcon, ConditionTableAndGenericPictures) {
     for (const Case &c : cases) EXPECT_EQ(ProgramIconName(c.file, c.words, lookup), c.picture) << c.words;
 }
 
-TEST(ConnectFailure, DetailTextIsReplacedUnlessShortAfterTheColon) {
-    EXPECT_EQ(ConnectFailureDetailText("http://127.0.0.1:1: fail"), "No response from Server . . .");
-    EXPECT_EQ(ConnectFailureDetailText("timeout"), "No response from Server . . .");
-    EXPECT_EQ(ConnectFailureDetailText("ab"), "ab");
-    EXPECT_EQ(ConnectFailureDetailText("Error: x"), "Error: x");
+TEST(ConnectFailure, TheReportNamesTheHostAndTheCause) {
+    struct Case { TTransferFailure cause; int status; const char *message, *detail; };
+    for (const Case c : {
+             Case{TTransferFailure::Refused, 0, "Could not connect to the Remote Server. ",
+                  " The server w.gov refused the connection. Make sure you have a valid Network connection."},
+             Case{TTransferFailure::NameLookup, 0, "Could not connect to the Remote Server. ",
+                  " The name w.gov could not be looked up. Make sure you have a valid Network connection."},
+             // The server answered: no "could not connect".
+             Case{TTransferFailure::HttpStatus, 503, "The server w.gov answered with HTTP status 503. ",
+                  " The values shown are the last ones received."},
+             Case{TTransferFailure::Empty, 200, "The server w.gov sent an empty reply. ",
+                  " The values shown are the last ones received."},
+             Case{TTransferFailure::NotDocument, 200,
+                  "The server w.gov sent a reply that is not the expected document. ",
+                  " The values shown are the last ones received."},
+             Case{TTransferFailure::Stalled, 0, "The server w.gov sent nothing for 20 seconds. ",
+                  " The values shown are the last ones received."}}) {
+        TTransferReport r{"http://w.gov/x", "w.gov", c.cause, c.status};
+        const TFailureTexts t = ConnectFailureTexts(&r);
+        EXPECT_EQ(t.Message, c.message);
+        EXPECT_EQ(t.Detail, c.detail);
+    }
+    EXPECT_EQ(ConnectFailureTexts(nullptr).Message, "Could not connect to the Remote Server. ");
 }
 
 TEST(OpenLinkTargets, OnlyWebAddresses) {

@@ -56,6 +56,7 @@ TEST(WxFormLive, NwsDemoDocumentsFillTheCurrentPage) {
 
     {
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         ASSERT_NE(form.Service(), nullptr);
         EXPECT_EQ(form.ConnectedGlyph, 16);
         EXPECT_GE(server.Hits("/data/current_obs/KDCA.xml"), 1);
@@ -110,6 +111,7 @@ TEST(WxFormLive, LiveServiceShowsItsOwnRadar) {
         TData data("");  // the data module the program starts with
         Data = &data;
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         ASSERT_NE(form.Service(), nullptr);
         auto *rx = dynamic_cast<TNWSApiRxImages *>(form.RxImages());
         ASSERT_NE(rx, nullptr);
@@ -192,6 +194,7 @@ TEST(WxFormFirstStart, DenverFromTheSetupShowsItsConditionsRightAfterOk) {
     FirstStart start;
     int setups = 0;
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     EXPECT_EQ(setups, 0);  // not inside the window's construction
     form.SetupExec = [&](TWxSetupDlg &dlg) {
         ++setups;
@@ -233,6 +236,7 @@ TEST(WxFormFirstStart, CancelEndsTheProgramAndLeavesTheFile) {
     int setups = 0;
     {
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         form.SetupExec = [&](TWxSetupDlg &dlg) {
             ++setups;
             whileOpen = start.FileText();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 #include <httplib.h>
 
@@ -110,6 +112,7 @@ QString caption(TgLabel *l) { return l->Caption(); }
 
 TEST_F(WxFormRefresh, FirstRefreshFillsTheCurrentPage) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     ASSERT_NE(form.Service(), nullptr);
     EXPECT_EQ(TFakeWx::CurrentCalls, 1);
     EXPECT_EQ(TFakeWx::ForecastCalls, 1);
@@ -159,6 +162,7 @@ TEST_F(WxFormRefresh, FirstRefreshFillsTheCurrentPage) {
 
 TEST_F(WxFormRefresh, UnitSwitchesWriteTheSettings) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     form.ScaleClick();
     EXPECT_EQ(form.Settings().ReadInteger("Wx", "Scale", 0), 1);
     EXPECT_EQ(caption(form.Scale), "Celsius");
@@ -172,6 +176,7 @@ TEST_F(WxFormRefresh, UnitSwitchesWriteTheSettings) {
 
 TEST_F(WxFormRefresh, UnreachableServerTurnsTheIndicatorRedAndSkipsTheDownload) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     ASSERT_EQ(form.ConnectedGlyph, 16);
     const int before = TFakeWx::CurrentCalls;
     server.Stop();
@@ -184,6 +189,7 @@ TEST_F(WxFormRefresh, UnreachableServerTurnsTheIndicatorRedAndSkipsTheDownload) 
 
 TEST_F(WxFormRefresh, ConnectFailureOffersDetails) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     ClearMsgHistory();
     QueueMsgAnswer(2);  // "Details"
     QueueMsgAnswer(1);
@@ -194,7 +200,7 @@ TEST_F(WxFormRefresh, ConnectFailureOffersDetails) {
     EXPECT_EQ(seen[0].Button2, "Details");
     EXPECT_EQ(seen[0].Button1, "&Ok");
     EXPECT_EQ(seen[0].Caption, "Connect Failure");
-    EXPECT_EQ(seen[1].Message, "No response from Server . . .");
+    EXPECT_EQ(seen[1].Message, "http://127.0.0.1:9/: fail");  // the failure as logged, not a stock line
     EXPECT_EQ(seen[1].Button2, "btnHidden");
 
     // "&Ok" ends it after the first dialog.
@@ -213,8 +219,9 @@ TEST_F(WxFormRefresh, ConnectFailureOffersDetails) {
               "A download could not be saved: cannot write /home/u/.cache/Tolvu/x.xml: No space left on device");
 }
 
-TEST_F(WxFormRefresh, ARefreshStillRunningIsNotStartedAgain) {
+TEST_F(WxFormRefresh, ARefreshAskedForWhileOneRunsRunsOnceAfterIt) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     TFakeWx::CurrentCalls = TFakeWx::ForecastCalls = 0;
     int nested = 0;
     TFakeWx::DuringRefresh = [&] {
@@ -224,30 +231,134 @@ TEST_F(WxFormRefresh, ARefreshStillRunningIsNotStartedAgain) {
     };
     form.RefreshCurrentView();
     EXPECT_EQ(TFakeWx::CurrentCalls, 1);
-    EXPECT_EQ(TFakeWx::ForecastCalls, 1);  // the nested forecast ran, its own nested ones not
+    EXPECT_EQ(TFakeWx::ForecastCalls, 1);  // the nested forecast ran, its own nested ones waited
     EXPECT_FALSE(form.CurrentRefreshing());
     EXPECT_FALSE(form.ForecastRefreshing());
     TFakeWx::DuringRefresh = nullptr;
-    form.RefreshCurrentView();
+    // The asks made meanwhile run once each from the event loop, not never and not twice.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(TFakeWx::CurrentCalls, 2);
+    EXPECT_EQ(TFakeWx::ForecastCalls, 2);
+}
+
+TEST_F(WxFormRefresh, TheWindowIsUpBeforeTheFirstDownload) {
+    {
+        TIniSettings ini(ProfilePath() + SettingsFileName());
+        ini.WriteString("Wx", "ccInterval", "0");  // typed into the file: must not fire without pause
+        ini.UpdateFile();
+    }
+    bool visibleAtFirst = false;
+    TWxForm *made = nullptr;
+    TFakeWx::DuringRefresh = [&] {
+        if (TFakeWx::CurrentCalls == 1 && made) visibleAtFirst = made->isVisible();
+    };
+    TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
+    made = &form;
+    EXPECT_EQ(TFakeWx::CurrentCalls + TFakeWx::ForecastCalls, 0);  // nothing downloads while it is made
+    EXPECT_TRUE(form.isVisible());
+    // No made-up values before a reading: empty fields, the configured place.
+    EXPECT_EQ(caption(form.glTemperature), "");
+    EXPECT_EQ(caption(form.glBarometer), "");
+    EXPECT_EQ(caption(form.glWeather), "");
+    EXPECT_EQ(caption(form.glSunRise), "");
+    EXPECT_EQ(form.glCurrentTime->text(), "");
+    EXPECT_EQ(form.glLocation->text(), "For KDCA");
+    EXPECT_EQ(form.glLatitude->text(), "Latitude: 38.85");
+    EXPECT_EQ(form.CurrentTimer->interval(), 5 * 60000);
+    for (int i = 0; i < 3 && form.FirstRefreshesPending(); ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(form.FirstRefreshesPending());
+    EXPECT_TRUE(visibleAtFirst);
+    EXPECT_EQ(TFakeWx::CurrentCalls, 1);
+    EXPECT_EQ(TFakeWx::ForecastCalls, 1);
+    EXPECT_EQ(caption(form.glTemperature), "90°");
+}
+
+TEST_F(WxFormRefresh, AFailedRefreshKeepsTheValuesAndSaysTheyAreOld) {
+    TWxForm form;
+    form.RunFirstRefreshes();
+    ASSERT_EQ(caption(form.glTemperature), "90°");
+    server.Stop();
+    QueueMsgAnswer(1);
+    form.RefreshCurrentView();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the report comes after the round
+    EXPECT_EQ(caption(form.glTemperature), "90°");
+    EXPECT_EQ(form.glCurrentTime->text(), "Current: Dec 11 2026, 1:52 pm EST (old)");
+    EXPECT_TRUE(form.glCurrentTime->toolTip().contains("refused the connection")) << form.glCurrentTime->toolTip().toStdString();
+    ASSERT_EQ(MsgHistory().size(), 1u);
+    EXPECT_EQ(MsgHistory()[0].Message, "Could not connect to the Remote Server. ");
+    EXPECT_NE(MsgHistory()[0].Detail.find("127.0.0.1 refused the connection"), std::string::npos);
+    // The same failure at the next tick is in the status bar already: no second dialog.
+    form.RefreshCurrentView();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(MsgHistory().size(), 1u);
+}
+
+TEST_F(WxFormRefresh, OneClickOneDownload) {
+    TWxForm form;
+    form.RunFirstRefreshes();
+    TFakeWx::CurrentCalls = TFakeWx::ForecastCalls = 0;
+    auto click = [](QWidget *w) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        release.setTimestamp(press.timestamp() + 1);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    };
+    // The temperature label passes the click on to the panel under it: one refresh.
+    click(form.glTemperature);
+    EXPECT_EQ(TFakeWx::CurrentCalls, 1);
+    // A tab starts nothing.
+    click(form.nPageControl->Tabs());
+    EXPECT_EQ(TFakeWx::CurrentCalls, 1);
+    // A unit switch writes the setting and refreshes each kind once.
+    TFakeWx::CurrentCalls = TFakeWx::ForecastCalls = 0;
+    form.ScaleClick();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(TFakeWx::CurrentCalls, 1);
+    EXPECT_EQ(TFakeWx::ForecastCalls, 1);
+}
+
+TEST_F(WxFormRefresh, AResumeRefreshesOnceWithinSeconds) {
+    TWxForm form;
+    form.RunFirstRefreshes();
+    TFakeWx::CurrentCalls = TFakeWx::ForecastCalls = 0;
+    form.PrepareForSleep(true);  // going to sleep: nothing
+    form.PrepareForSleep(false);
+    form.WakeUp();  // the network comes back at the same time
+    QTimer *wake = form.findChild<QTimer *>("WakeTimer");
+    ASSERT_NE(wake, nullptr);
+    EXPECT_TRUE(wake->isActive());
+    EXPECT_LE(wake->interval(), 10000);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < wake->interval() + 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(TFakeWx::CurrentCalls, 1);
+    EXPECT_EQ(TFakeWx::ForecastCalls, 1);
 }
 
 TEST_F(WxFormRefresh, ForecastTimerFollowsTheHour) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     struct Case { int hour, minute, expectMinutes; };
     for (const Case c : {Case{10, 0, 75}, Case{10, 20, 54}, Case{10, 59, 75}}) {
         Clock::Set(EncodeDate(2026, 12, 11) + EncodeTime(c.hour, c.minute, 0));
         form.ArmForecastTimer(15);
         EXPECT_EQ(form.ForecastTimer->interval(), c.expectMinutes * 60000) << c.minute;
     }
+    // Beyond the setup dialog's range (90): clamped.
     form.Settings().WriteInteger("Wx", "fcInterval", 120);
     Clock::Set(EncodeDate(2026, 12, 11) + EncodeTime(10, 0, 0));
     form.ArmForecastTimer(15);
-    EXPECT_EQ(form.ForecastTimer->interval(), 135 * 60000);
+    EXPECT_EQ(form.ForecastTimer->interval(), 105 * 60000);
 }
 
 TEST_F(WxFormRefresh, ColoursAndDerivedColours) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     EXPECT_EQ(form.Color(), 0x800000u);
     EXPECT_EQ(form.DayFontColor(), 0x1A0007u);
     form.SetColor1(0x00FF00);
@@ -262,6 +373,7 @@ TEST(WxFormNoService, UnknownServiceNameLeavesTheWindowWithoutOne) {
     ini.WriteString("Service0", "Name", "Nowhere");
     ini.UpdateFile();
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     EXPECT_EQ(form.Service(), nullptr);
     EXPECT_FALSE(form.UpdateConnectionIndicator());
     EXPECT_EQ(form.ConnectedGlyph, -1);  // design state
@@ -281,6 +393,7 @@ TEST(WxFormNoService, UnknownServiceNameLeavesTheWindowWithoutOne) {
 
 TEST_F(WxFormRefresh, SettingsChangedDuringARefreshWaitForItsEnd) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     TFakeWx::CurrentCalls = TFakeWx::ForecastCalls = 0;
     int forecastsInside = -1;
     TFakeWx::DuringRefresh = [&] {
@@ -304,6 +417,7 @@ TEST_F(WxFormRefresh, AlertTimerWithoutAlAutoRunsOnce) {
         ini.UpdateFile();
     }
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     EXPECT_TRUE(form.AlertTimer->isActive());
     EXPECT_EQ(form.AlertTimer->interval(), 120000);
     form.RefreshAlertsView();  // its first round

@@ -59,6 +59,7 @@ using WxFormSetup = FormFixture;
 
 TEST_F(WxFormSetup, CancelledSetupRestoresTheSettingsAndTheTimers) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     const std::vector<std::string> before = form.Settings().GetStrings();
     int runs = 0;
     bool timersStoppedMeanwhile = false;
@@ -90,6 +91,7 @@ TEST_F(WxFormSetup, CancelledSetupRestoresTheSettingsAndTheTimers) {
 
 TEST_F(WxFormSetup, FrenchReachesTheWindowAndIsRemembered) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     form.setWindowTitle("stale caption");
     ASSERT_TRUE(form.LoadLanguage("FRA"));
     // The language's name of the window, then the page on show.
@@ -108,6 +110,7 @@ TEST_F(WxFormSetup, FrenchReachesTheWindowAndIsRemembered) {
 
 TEST_F(WxFormSetup, PrintOnTheCurrentPageExplainsItDoesNotPrint) {
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     form.nPageControl->setCurrentIndex(0);
     const TPrintRequest r = form.PrintRequest();
     EXPECT_EQ(r.Page, TPrintPage::Current);

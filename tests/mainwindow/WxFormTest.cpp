@@ -53,6 +53,7 @@ TEST(WxForm, FirstStartLaysOutTheWindowAndWritesTheSettings) {
     TFormatSettings::Global().LocaleId = 1033;
     {
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         EXPECT_EQ(form.size(), QSize(621, 490));
         EXPECT_EQ(form.nPageControl->tabPosition(), QTabWidget::East);
         ASSERT_EQ(form.nPageControl->count(), 3);
@@ -81,6 +82,7 @@ TEST(WxForm, CloseQueryMakesTheMinimiseOffer) {
 
     {   // "No" closes the program.
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         form.show();
         RecordingHandler h;
         h.answer = 2;
@@ -99,6 +101,7 @@ TEST(WxForm, CloseQueryMakesTheMinimiseOffer) {
     }
     {   // "Yes" (also the automatic close) keeps it running.
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         form.show();
         RecordingHandler h;
         h.answer = 1;
@@ -108,6 +111,7 @@ TEST(WxForm, CloseQueryMakesTheMinimiseOffer) {
     }
     {   // Hidden and not closing: refused without a question.
         TWxForm form;
+        form.RunFirstRefreshes();  // what the event loop does first
         form.hide();  // the first forecast refresh showed it
         RecordingHandler h;
         EXPECT_FALSE(form.CloseQuery());

@@ -43,6 +43,7 @@ TEST(WxFormWindow, ThermometerColumnFillsTheGlassDownToTheBulb) {
     ForceDirectories(ProfilePath());
     WriteClosedServers();
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     TTemperature *t = form.Temperature;
     ASSERT_NE(t, nullptr);
     auto render = [&](int value) {
@@ -108,6 +109,7 @@ TEST(WxFormWindow, LabelsStandBesideTheirMarks) {
     ForceDirectories(ProfilePath());
     WriteClosedServers();
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     TTemperature *t = form.Temperature;
     t->SetTikColor(0x000000);  // black marks, white labels, on a plain white ground
     t->SetFontColor(0xFFFFFF);
@@ -142,6 +144,7 @@ TEST(WxFormWindow, TitleNamesThePageShownAndHelpOpensAtIt) {
     ForceDirectories(ProfilePath());
     WriteClosedServers();
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     EXPECT_TRUE(form.windowTitle().startsWith("Tolvu")) << form.windowTitle().toStdString();
     EXPECT_TRUE(form.windowTitle().endsWith(form.nPageControl->tabText(0))) << form.windowTitle().toStdString();
     // A page without content hides itself again: the title follows the page really shown.
@@ -181,6 +184,7 @@ TEST(WxFormWindow, WithoutTheTrayMinimisingIsAnOrdinaryMinimise) {
     ForceDirectories(ProfilePath());
     WriteClosedServers(false);
     TWxForm form;
+    form.RunFirstRefreshes();  // what the event loop does first
     form.show();
     QApplication::processEvents();
     form.MinimizeToTray();

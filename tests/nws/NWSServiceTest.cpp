@@ -452,9 +452,38 @@ TEST_F(NwsService, AlertsOfTheCountyOnly) {
     EXPECT_FALSE(cached("NWSIndex.cap"));
     EXPECT_FALSE(cached("NWSAlerts.cap"));
 
-    // A failed index download frees the alerts without an event.
+    // A failed index download keeps the alerts last read, without an event:
+    // the network said nothing about them.
+    const int count = svc->Alerts()->Count();
     serve("/cap/dc.php", "", 500);
     svc->RefreshAlerts();
     EXPECT_EQ(alertEvents, 1);
-    EXPECT_EQ(svc->Alerts(), nullptr);
+    ASSERT_NE(svc->Alerts(), nullptr);
+    EXPECT_EQ(svc->Alerts()->Count(), count);
+}
+
+TEST(NwsSoapFault, RecognisedByShapeNotByTheWord) {
+    struct Case { const char *text; bool fault; };
+    for (const Case c : {
+             Case{"<h2>Fault</h2><pre>Array\n(\n    [faultcode] => SERVER\n", true},
+             Case{"Fault\nfaultcode: SERVER\nfaultstring: bad\n", true},
+             Case{"<?xml version=\"1.0\"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"x\"><SOAP-ENV:Body><SOAP-ENV:Fault>"
+                  "<faultcode>SERVER</faultcode></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>", true},
+             Case{"<soap:Envelope><soap:Body><r>ok</r></soap:Body></soap:Envelope>", false},
+             // Real documents that carry the word.
+             Case{"<?xml version=\"1.0\"?>\n<alert><info><description>Movement along the San Andreas Fault "
+                  "was felt.</description></info></alert>", false},
+             Case{"<?xml version=\"1.0\"?>\n<dwml><data><hazard phenomena=\"Fault\"/></data></dwml>", false},
+             Case{"Faulty sensor report\n", false},
+             Case{"", false}})
+        EXPECT_EQ(TNWxService::LooksLikeSoapFault(c.text), c.fault) << c.text;
+}
+
+TEST_F(NwsService, AnAlertAboutAGeologicalFaultIsNotDropped) {
+    serve(kNdfdPath, "<?xml version=\"1.0\"?>\n<dwml version=\"1.0\"><head><product><creation-date>"
+                     "2026-12-11T10:00:00-05:00</creation-date></product></head><data>\n"
+                     "<wordedForecast><text>Tremors along the Hayward Fault.</text></wordedForecast>\n</data></dwml>\n");
+    svc->RefreshForecast();
+    EXPECT_TRUE(MsgHistory().empty());
+    EXPECT_EQ(svc->GetForecastTime(), "2026-12-11T10:00:00-05:00");
 }

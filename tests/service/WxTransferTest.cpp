@@ -2,7 +2,11 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -88,8 +92,11 @@ TEST_F(WxTransfer, StatusDecidesResultAndWhatStaysInTheCache) {
 
     EXPECT_FALSE(svc->DownloadToFile(http.Url("/404.xml"), "Cache\\", "404.xml"));
     EXPECT_FALSE(FileExists(cache("404.xml")));
-    ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0], http.Url("/404.xml") + " : HTTP/1.1 404 Not Found");
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0], http.Url("/empty.xml") + " : the server 127.0.0.1 sent an empty reply");
+    EXPECT_EQ(failed[1], http.Url("/404.xml") + " : HTTP/1.1 404 Not Found");
+    EXPECT_EQ(svc->LastFailure().Cause, TTransferFailure::HttpStatus);
+    EXPECT_EQ(svc->LastFailure().Status, 404);
     // No temporary files are left behind.
     int files = 0;
     for (auto &e : fs::directory_iterator(cache(""))) files += e.is_regular_file();
@@ -227,7 +234,13 @@ TEST_F(WxTransfer, ConnectionTestHostRules) {
     EXPECT_FALSE(svc->TestConnection(url));
     EXPECT_FALSE(svc->Connected());
     ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0], url + ": fail");
+    EXPECT_EQ(failed[0], url + ": fail, the server 127.0.0.1 refused the connection");
+    EXPECT_EQ(svc->LastFailure().Cause, TTransferFailure::Refused);
+
+    // A name that cannot be looked up is reported too, naming it.
+    EXPECT_FALSE(svc->TestConnection("http://no-such-host.invalid/"));
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[1], "http://no-such-host.invalid/: fail, the name no-such-host.invalid could not be looked up");
 }
 
 TEST_F(WxTransfer, HeadLengthAndPostForm) {
@@ -309,6 +322,146 @@ TEST_F(WxTransfer, ClearCacheKeepsTheStationListAndFolders) {
     EXPECT_FALSE(FileExists(cache("NWSCurrent.xml")));
     EXPECT_TRUE(FileExists(cache("NWSStations.xml")));
     EXPECT_TRUE(FileExists(cache("Images/FTG_Thumb.gif")));
+}
+
+namespace {
+// Handlers that hold a reply wait on this until the test lets them go, so the
+// server can stop at once.
+struct THold {
+    std::atomic<bool> released{false};
+    void wait(int ms) {
+        for (int i = 0; i < ms / 10 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+};
+}  // namespace
+
+TEST_F(WxTransfer, EveryTransferEndsAndKeepsTheCachedFile) {
+    auto hold = std::make_shared<THold>();
+    // Accepts and never answers; half a body then silence; a byte now and then, forever.
+    http.Server().Get("/silent.xml", [hold](const httplib::Request &, httplib::Response &r) {
+        hold->wait(15000);
+        r.set_content("<late/>", "text/xml");
+    });
+    http.Server().Get("/stall.xml", [hold](const httplib::Request &, httplib::Response &r) {
+        r.set_chunked_content_provider("text/xml", [hold](size_t offset, httplib::DataSink &sink) {
+            if (offset == 0) return sink.write("<half", 5);
+            hold->wait(15000);
+            return false;
+        });
+    });
+    http.Server().Get("/trickle.xml", [hold](const httplib::Request &, httplib::Response &r) {
+        r.set_chunked_content_provider("text/xml", [hold](size_t, httplib::DataSink &sink) {
+            hold->wait(300);
+            return !hold->released && sink.write("x", 1);
+        });
+    });
+    start();
+    SetTransferLimits(TTransferKind::Document, {1, 3});
+    ForceDirectories(profile.Profile() + "Cache/");
+    WriteFile(cache("obs.xml"), "<good/>");
+    int pumps = 0;
+    auto old = SetTransferPump([&] { ++pumps; });
+    struct Case { const char *path; TTransferFailure cause; const char *text; double maxSeconds; };
+    for (const Case c : {Case{"/silent.xml", TTransferFailure::Stalled, "sent nothing for 1 seconds", 2.5},
+                         Case{"/stall.xml", TTransferFailure::Stalled, "sent nothing for 1 seconds", 2.5},
+                         Case{"/trickle.xml", TTransferFailure::TimedOut, "did not finish its reply within 3 seconds",
+                              4.5}}) {
+        failed.clear();
+        pumps = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(svc->DownloadToFile(http.Url(c.path), "Cache\\", "obs.xml")) << c.path;
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_LT(took, c.maxSeconds) << c.path;
+        EXPECT_EQ(svc->LastFailure().Cause, c.cause) << c.path;
+        ASSERT_EQ(failed.size(), 1u) << c.path;  // reported once
+        EXPECT_EQ(failed[0], http.Url(c.path) + " : the server 127.0.0.1 " + c.text);
+        EXPECT_EQ(ReadFile(cache("obs.xml")), "<good/>") << c.path;
+        // The window is pumped all along, bytes or not (every 20 ms; lenient for a busy machine).
+        EXPECT_GT(pumps, took * 1000 / 20 / 4) << c.path;
+    }
+    SetTransferPump(old);
+    hold->released = true;
+    ResetTransferLimits();
+}
+
+TEST_F(WxTransfer, LimitsComeFromTheServersSection) {
+    TIniSettings limits;
+    limits.SetStrings({"[Servers]", "DocumentStall=5", "DocumentTotal=30", "PictureTotal=0", "UpdateStall=x"});
+    LoadTransferLimits(limits);
+    EXPECT_EQ(TransferLimits(TTransferKind::Document).StallSeconds, 5);
+    EXPECT_EQ(TransferLimits(TTransferKind::Document).TotalSeconds, 30);
+    EXPECT_EQ(TransferLimits(TTransferKind::Picture).TotalSeconds, 60);  // 0 would never end: the default stays
+    EXPECT_EQ(TransferLimits(TTransferKind::Update).StallSeconds, 30);
+    ResetTransferLimits();
+}
+
+TEST_F(WxTransfer, ConnectionsAreReusedWithinARefreshOnly) {
+    http.Server().Get(R"(/frame(\d+)\.gif)", [](const httplib::Request &, httplib::Response &r) {
+        r.set_content(kGif, "image/gif");
+    });
+    start();
+    long before = TransferConnectionsOpened();
+    {
+        TTransferSession refresh;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(svc->DownloadToFile(http.Url("/frame" + std::to_string(i) + ".gif"), "Cache\\",
+                                            "frame" + std::to_string(i) + ".gif"));
+    }
+    EXPECT_EQ(TransferConnectionsOpened() - before, 1);  // a radar loop: one connection
+    before = TransferConnectionsOpened();
+    EXPECT_TRUE(svc->DownloadToFile(http.Url("/frame1.gif"), "Cache\\", "a.gif"));
+    EXPECT_TRUE(svc->DownloadToFile(http.Url("/frame2.gif"), "Cache\\", "b.gif"));
+    EXPECT_EQ(TransferConnectionsOpened() - before, 2);  // nothing is held between refreshes
+}
+
+TEST(Proxy, WhichProxyAppliesToAnAddress) {
+    struct Case { const char *noProxy, *host; bool match; };
+    for (const Case c : {Case{"*", "a.example.com", true}, Case{"example.com", "example.com", true},
+                         Case{"example.com", "www.Example.com", true}, Case{".example.com", "www.example.com", true},
+                         Case{"example.com", "badexample.com", false}, Case{"localhost, 127.0.0.1:8080", "127.0.0.1", true},
+                         Case{"", "example.com", false}, Case{" , ", "example.com", false},
+                         Case{"[::1]", "::1", true}})
+        EXPECT_EQ(NoProxyMatches(c.noProxy, c.host), c.match) << c.noProxy << " / " << c.host;
+
+    for (const char *v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                          "no_proxy", "NO_PROXY"})
+        unsetenv(v);
+    EXPECT_EQ(ProxyFor("http://forecast.weather.gov/x"), "");
+    setenv("HTTP_PROXY", "http://up:3128", 1);
+    setenv("https_proxy", "http://secure:3129", 1);
+    setenv("NO_PROXY", "weather.gov", 1);
+    EXPECT_EQ(ProxyFor("http://example.org/x"), "http://up:3128");
+    EXPECT_EQ(ProxyFor("https://example.org/x"), "http://secure:3129");
+    EXPECT_EQ(ProxyFor("https://forecast.weather.gov/x"), "");
+    setenv("no_proxy", "", 1);  // the lower-case form wins only when set to something
+    EXPECT_EQ(ProxyFor("http://forecast.weather.gov/x"), "");
+    for (const char *v : {"HTTP_PROXY", "https_proxy", "NO_PROXY", "no_proxy"}) unsetenv(v);
+}
+
+TEST_F(WxTransfer, AProxyOnlyNetworkIsTestedAndUsedThroughTheProxy) {
+    // The local server plays the proxy: it answers whatever address it is asked for.
+    std::vector<std::string> targets;
+    std::mutex m;
+    http.Server().set_pre_routing_handler([&](const httplib::Request &q, httplib::Response &r) {
+        std::lock_guard<std::mutex> lock(m);
+        targets.push_back(q.target);
+        r.set_content("<current_observation/>", "text/xml");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    start();
+    setenv("http_proxy", http.Url("").c_str(), 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    // The host itself is unreachable (no name): only the proxy makes it work.
+    EXPECT_TRUE(svc->TestConnection("http://weather.invalid/"));
+    ASSERT_FALSE(ok.empty());
+    EXPECT_EQ(ok.back(), "http://weather.invalid/: good through the proxy " + http.Url(""));
+    EXPECT_TRUE(svc->DownloadToFile("http://weather.invalid/obs.xml", "Cache\\", "obs.xml"));
+    EXPECT_EQ(ReadFile(cache("obs.xml")), "<current_observation/>");
+    unsetenv("http_proxy");
+    std::lock_guard<std::mutex> lock(m);
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0], "http://weather.invalid/obs.xml");
 }
 
 // A file that cannot be written here is named, with the reason, not taken for a server fault.

@@ -222,6 +222,11 @@ void TReplayServer::control(const httplib::Request &req, httplib::Response &res)
 
 void TReplayServer::handle(const httplib::Request &req, httplib::Response &res) {
     std::string path = req.path;
+    // Asked as a proxy, the request names the whole address: serve the path it names.
+    if (path.compare(0, 7, "http://") == 0) {
+        const size_t slash = path.find('/', 7);
+        path = slash == std::string::npos ? std::string("/") : path.substr(slash);
+    }
     std::string query = queryOf(req.target);
     {
         std::lock_guard<std::mutex> lock(mutex_);
