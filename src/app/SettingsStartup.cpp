@@ -6,6 +6,7 @@
 #include "app/IniSettings.h"
 #include "nws/NWSRegister.h"
 #include "nwsapi/NWSApiService.h"
+#include "platform/FormatSettings.h"
 #include "service/Servers.h"
 
 std::string DefaultUpdateUrl() { return ServerBase(TServer::Update) + "/"; }
@@ -31,7 +32,24 @@ int sectionNumber(const std::string &section) {
 }
 }  // namespace
 
+std::string LanguagePackFor(const std::string &isoLanguage) {
+    std::string l = isoLanguage.substr(0, 2);
+    for (char &c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (l == "de") return "DEU";
+    if (l == "fr") return "FRA";
+    if (l == "es") return "ESN";
+    return "ENU";
+}
+
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
+    TFormatSettings locale;
+    locale.LocaleId = localeId;
+    locale.Language.clear();  // language and units stay the built-in defaults
+    return RunSettingsStartup(ini, locale);
+}
+
+TSettingsStartup RunSettingsStartup(TIniSettings &ini, const TFormatSettings &locale) {
+    const int localeId = locale.LocaleId;
     TSettingsStartup r;
     const std::string liveNws = registerServices(ini);
     ini.UpdateFile();
@@ -50,6 +68,15 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     if (active.empty()) {
         active = firstActiveSection(localeId, liveNws);
         ini.WriteString("Service", "Default", active);
+    }
+    if (r.FirstStart && !locale.Language.empty()) {
+        const std::string pack = LanguagePackFor(locale.Language);
+        if (pack != "ENU") ini.WriteString(active, "Language", pack);
+        if (locale.Metric) {
+            ini.WriteInteger("Wx", "Scale", 1);
+            ini.WriteInteger("Wx", "Speed", 1);
+        }
+        ini.UpdateFile();
     }
     r.ActiveSection = active;
     r.ServiceNumber = sectionNumber(active);

@@ -7,6 +7,7 @@
 #include <string>
 
 class TIniSettings;
+struct TFormatSettings;
 
 // [Options] URL when nothing else is set: the update server, ending in '/'.
 std::string DefaultUpdateUrl();
@@ -24,6 +25,12 @@ struct TSettingsStartup {
 // section (an empty Default becomes the live NWS section for locale 1033 and
 // "Service1" otherwise).
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId);
+// The same; a first start also takes the user's language pack when one ships
+// (the active section's Language) and Celsius with km/h where the locale is metric.
+TSettingsStartup RunSettingsStartup(TIniSettings &ini, const TFormatSettings &locale);
+
+// The language pack for an ISO 639 language code: "DEU", "FRA", "ESN", else "ENU".
+std::string LanguagePackFor(const std::string &isoLanguage);
 
 // Looks an image-set identifier up in the data module; true with its key.
 using TImageSetLookup = std::function<bool(const std::string &identifier, int &key)>;

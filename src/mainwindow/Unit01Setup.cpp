@@ -106,6 +106,12 @@ bool TWxForm::RunSetupFromForm(int page) {
         if (service_ && !language_.empty())
             ApplyLanguageToForm(ResourceMap(), LanguageBasePath(), service_->GetLanguage(), &dlg);
     };
+    // A language chosen in the dialog is applied at once; Cancel takes it back.
+    const QString languageBefore = iLanguage ? iLanguage->Caption() : QString();
+    host.RestoreLanguage = [this, languageBefore] {
+        if (iLanguage && !languageBefore.isEmpty() && iLanguage->Caption() != languageBefore)
+            LoadLanguage(languageBefore.toStdString());
+    };
     host.HideSplash = [this] {
         if (splash_) splash_->hide();
     };
@@ -188,9 +194,8 @@ TPrintRequest TWxForm::PrintRequest() const {
         r.Expires = view->glExpires ? view->glExpires->text() : QString();
         r.Description = view->mAdvisory ? view->mAdvisory->toPlainText() : QString();
     }
-    r.Translate = [this](const QString &english) {
-        const std::string t = ::LanguageTable().TextOr(english.toStdString(), english.toStdString());
-        return q(t);
+    r.Translate = [](const char *key, const QString &english) {
+        return q(::LanguageTable().TextOr(key, english.toStdString()));
     };
     return r;
 }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Paths.h"
+#include "platform/NumText.h"
 
 namespace {
 constexpr size_t kMaxTableBytes = 64u * 1024 * 1024;
@@ -151,8 +152,7 @@ void TCityZipIndex::reportCity(const TCity &c, const std::function<void(const st
     }
     lat /= double(c.Count);
     lon /= double(c.Count);
-    char coords[64];
-    std::snprintf(coords, sizeof coords, "%.4f,%.4f", lat, lon);
+    const std::string coords = FixedText(lat, 4) + "," + FixedText(lon, 4);
     const TZipPlace &first = places_[byCity_[c.First]];
     report(std::string(first.Code) + "," + std::string(c.City) + "," + std::string(c.State) + "," + coords);
 }
