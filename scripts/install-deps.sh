@@ -10,10 +10,30 @@ PACKAGES=(
   libcanberra-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth imagemagick
   librsvg2-bin sox libsox-fmt-base poppler-utils
-  locales
+  dbus at-spi2-core python3-pyatspi python3-dbus python3-gi xdotool trayer openbox locales
 )
 # The art build fetches an npm package; a Node.js from elsewhere brings its own npm.
 command -v npm >/dev/null || PACKAGES+=(npm)
+
+# The scenarios run in these locales: generated once, also when every package is there.
+LOCALES=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 es_ES.UTF-8)
+generate_locales() {
+  command -v locale-gen >/dev/null || return 0
+  local have need=() l sudo=""
+  have="$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8$/utf8/')"
+  for l in "${LOCALES[@]}"; do
+    grep -qx "$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8$/utf8/')" <<<"$have" || need+=("$l")
+  done
+  [ ${#need[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "Generating locales: ${need[*]}"
+  for l in "${need[@]}"; do
+    $sudo sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen >/dev/null
+}
+trap 'generate_locales || true' EXIT
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -21,24 +41,10 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# The tests and scenarios run in these locales as well as in C.
-LOCALES=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 es_ES.UTF-8)
-have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
-gen=0
-for l in "${LOCALES[@]}"; do
-  want=$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
-  if ! grep -qx "$want" <<<"$have"; then
-    $SUDO sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
-    grep -q "^$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
-    gen=1
-  fi
-done
-if [ $gen -eq 1 ]; then $SUDO locale-gen >/dev/null; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -20,10 +20,10 @@ struct TSettingsStartup {
     bool FirstStart = false;       // there was no [Service] section
 };
 
-// Registers NWS, AccuWeather and the live NWS service and flushes; on a file
-// without [Service] initialises it and flushes again; then picks the active
-// section (an empty Default becomes the live NWS section for locale 1033 and
-// "Service1" otherwise).
+// Registers NWS, AccuWeather, the live NWS service and Open-Meteo and flushes;
+// on a file without [Service] initialises it and flushes again; then picks the
+// active section (an empty Default becomes the live NWS section for locale 1033
+// and Open-Meteo's otherwise).
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId);
 // The same; a first start also takes the user's language pack when one ships
 // (the active section's Language) and Celsius with km/h where the locale is metric.
@@ -31,6 +31,15 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, const TFormatSettings &lo
 
 // The language pack for an ISO 639 language code: "DEU", "FRA", "ESN", else "ENU".
 std::string LanguagePackFor(const std::string &isoLanguage);
+
+// The active-section choice alone, as a service reload makes it: registers
+// nothing and writes no file; an empty Default is chosen as above and set in
+// memory. FirstStart is always false in the result.
+TSettingsStartup ChooseActiveSection(TIniSettings &ini, int localeId);
+
+// Tells the user when the settings file exists but could not be read (the
+// program then runs on defaults and leaves the file alone). True when it told.
+bool ReportUnreadableSettings(const TIniSettings &ini);
 
 // Looks an image-set identifier up in the data module; true with its key.
 using TImageSetLookup = std::function<bool(const std::string &identifier, int &key)>;
