@@ -43,23 +43,6 @@ void stopMessage(const std::string &text, const char *caption) {
     RequestMessage(r);
 }
 
-// Delphi-style formats from Qt's ("M/d/yyyy" -> "m/d/yyyy", "h:mm AP" -> "h:nn AMPM").
-std::string delphiFormat(const QString &qt, bool time) {
-    std::string out;
-    const std::string s = str(qt);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == 'M' && !time) out += 'm';
-        else if (c == 'm' && time) out += 'n';
-        else if ((c == 'A' || c == 'a') && i + 1 < s.size() && (s[i + 1] == 'P' || s[i + 1] == 'p')) {
-            out += "AMPM";
-            ++i;
-        } else if (c == '\'') out += '"';
-        else out += c;
-    }
-    return out;
-}
-
 char firstChar(const QString &s, char def) {
     const QByteArray b = s.toLatin1();
     return b.isEmpty() ? def : b[0];
@@ -119,10 +102,12 @@ void FillFormatSettings(TFormatSettings &fs, const QLocale &locale) {
     fs = TFormatSettings();
     fs.LocaleId = WindowsLocaleId(locale);
     if (locale.language() == QLocale::C) return;  // keep the en-US texts
-    fs.ShortDateFormat = delphiFormat(locale.dateFormat(QLocale::ShortFormat), false);
-    fs.LongDateFormat = delphiFormat(locale.dateFormat(QLocale::LongFormat), false);
-    fs.ShortTimeFormat = delphiFormat(locale.timeFormat(QLocale::ShortFormat), true);
-    fs.LongTimeFormat = delphiFormat(locale.timeFormat(QLocale::LongFormat), true);
+    fs.Language = str(QLocale::languageToCode(locale.language()));
+    fs.Metric = locale.measurementSystem() == QLocale::MetricSystem;
+    fs.ShortDateFormat = FormatFromQtPattern(str(locale.dateFormat(QLocale::ShortFormat)));
+    fs.LongDateFormat = FormatFromQtPattern(str(locale.dateFormat(QLocale::LongFormat)));
+    fs.ShortTimeFormat = FormatFromQtPattern(str(locale.timeFormat(QLocale::ShortFormat)));
+    fs.LongTimeFormat = FormatFromQtPattern(str(locale.timeFormat(QLocale::LongFormat)));
     fs.TimeAMString = str(locale.amText());
     fs.TimePMString = str(locale.pmText());
     for (int m = 0; m < 12; ++m) {

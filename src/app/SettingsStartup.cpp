@@ -8,6 +8,7 @@
 #include "nws/NWSRegister.h"
 #include "nwsapi/NWSApiService.h"
 #include "openmeteo/OpenMeteoService.h"
+#include "platform/FormatSettings.h"
 #include "service/Servers.h"
 #include "service/ServiceSections.h"
 
@@ -43,7 +44,24 @@ int sectionNumber(const std::string &section) {
 }
 }  // namespace
 
+std::string LanguagePackFor(const std::string &isoLanguage) {
+    std::string l = isoLanguage.substr(0, 2);
+    for (char &c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (l == "de") return "DEU";
+    if (l == "fr") return "FRA";
+    if (l == "es") return "ESN";
+    return "ENU";
+}
+
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
+    TFormatSettings locale;
+    locale.LocaleId = localeId;
+    locale.Language.clear();  // language and units stay the built-in defaults
+    return RunSettingsStartup(ini, locale);
+}
+
+TSettingsStartup RunSettingsStartup(TIniSettings &ini, const TFormatSettings &locale) {
+    const int localeId = locale.LocaleId;
     TSettingsStartup r;
     const TLiveSections live = registerServices(ini);
     ini.UpdateFile();
@@ -59,6 +77,15 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     const bool first = r.FirstStart;
     r = chooseActive(ini, localeId, live);
     r.FirstStart = first;
+    if (first && !locale.Language.empty()) {
+        const std::string pack = LanguagePackFor(locale.Language);
+        if (pack != "ENU") ini.WriteString(r.ActiveSection, "Language", pack);
+        if (locale.Metric) {
+            ini.WriteInteger("Wx", "Scale", 1);
+            ini.WriteInteger("Wx", "Speed", 1);
+        }
+        ini.UpdateFile();
+    }
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 class TIniSettings;
+struct TFormatSettings;
 
 // [Options] URL when nothing else is set: the update server, ending in '/'.
 std::string DefaultUpdateUrl();
@@ -24,6 +25,13 @@ struct TSettingsStartup {
 // active section (an empty Default becomes the live NWS section for locale 1033
 // and Open-Meteo's otherwise).
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId);
+// The same; a first start also takes the user's language pack when one ships
+// (the active section's Language) and Celsius with km/h where the locale is metric.
+TSettingsStartup RunSettingsStartup(TIniSettings &ini, const TFormatSettings &locale);
+
+// The language pack for an ISO 639 language code: "DEU", "FRA", "ESN", else "ENU".
+std::string LanguagePackFor(const std::string &isoLanguage);
+
 // The active-section choice alone, as a service reload makes it: registers
 // nothing and writes no file; an empty Default is chosen as above and set in
 // memory. FirstStart is always false in the result.

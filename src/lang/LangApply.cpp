@@ -67,7 +67,9 @@ void setHint(QObject *o, const QString &text) {
 }
 
 void applyRows(std::span<const TResourceRow> map, const TLanguageData &data, QObject *o) {
-    const QString name = o->objectName();
+    // A control may be known to the texts by another name than its own.
+    const QVariant alias = o->property("resourceName");
+    const QString name = alias.isValid() ? alias.toString() : o->objectName();
     if (name.isEmpty()) return;
     size_t first = 0;
     while (first < map.size() && !sameNoCase(map[first].Name, name)) ++first;

@@ -1,5 +1,7 @@
 #include "lang/LangDlg.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
@@ -195,6 +197,7 @@ const char *TLanguageDlg::CodeAt(int position) {
 void TLanguageDlg::FormCreate() {
     code_ = "ENU";
     languages_->setCurrentIndex(1);
+    fitTexts();
 }
 
 void TLanguageDlg::LanguagesCloseUp() { SelectLanguage(languages_->currentIndex()); }
@@ -211,6 +214,23 @@ void TLanguageDlg::SelectLanguage(int position) {
         note_->setText(QString::fromUtf8(t.Note));
         break;
     }
+    fitTexts();
+}
+
+// The query and the note wrap, and the dialog grows below them, so a language
+// with longer texts is never cut (English keeps the designed 372 by 126).
+void TLanguageDlg::fitTexts() {
+    constexpr int left = 84, width = 280, gap = 4;
+    query_->setWordWrap(true);
+    const int queryHeight = std::max(20, query_->heightForWidth(width));
+    query_->setGeometry(left, 8, width, queryHeight);
+    languages_->move(left, 8 + queryHeight + gap);
+    const int noteTop = languages_->geometry().bottom() + 1 + gap;
+    const int noteHeight = std::max(32, note_->heightForWidth(width));
+    note_->setGeometry(left, noteTop, width, noteHeight);
+    const int height = std::max(126, noteTop + noteHeight + 4 + 25 + 7);
+    setFixedSize(372, height);
+    ok_->move(372 - 84, height - 32);
 }
 
 void TLanguageDlg::Preset(const std::string &code) {

@@ -61,6 +61,7 @@ protected:
 private:
     void FormCreate();
     void LanguagesCloseUp();
+    void fitTexts();
 
     std::string code_ = "ENU";
     TLanguageList *languages_ = nullptr;

@@ -48,6 +48,10 @@ constexpr TResourceRow kRows[] = {
     {"SETUP_COUNTY_NWS", 2216}, {"SETUP_LANG", 2217}, {"SETUP_LANG_QUERY", 2218},
     {"SETUP_SITE_DELETE", 2219}, {"SETUP_SITE_QUERY", 2220},
     {"PROGRESS_INFO", 2221}, {"PROGRESS_DATA", 2222}, {"COPYRIGHT", 2224}, {"UseGoogle", 2226},
+    // Texts the program looks up by key only.
+    {"NO_ALERTS", 4100}, {"MENU_RESTORE", 4101}, {"PREVIEW_CLOSE", 4102}, {"PREVIEW_EMAIL", 4103},
+    {"PREVIEW_PRINT", 4104}, {"PREVIEW_PRINTER", 4105}, {"PREVIEW_PRINTER_LABEL", 4106}, {"PREVIEW_WIDTH", 4107},
+    {"PREVIEW_HEIGHT", 4108}, {"PREVIEW_PAGES", 4109}, {"PREVIEW_ZOOM_HINT", 4110},
     // Hints
     {"glService", 3028}, {"glLocation", 3029}, {"glForecast", 3031}, {"iBtnImgOptions", 3059},
     {"iBtnImgRefresh", 3060}, {"AlRestore", 3100}, {"AlSound", 3101}, {"AlSoundAny", 3102},

@@ -46,6 +46,8 @@ TAdvisoryView::TAdvisoryView(QWidget *parent) : QWidget(parent) {
 
     gLabel7 = new QLabel(QStringLiteral("For Your AREA"), this);
     gLabel7->setObjectName("gLabel7");
+    // The language texts know these two captions by other names.
+    gLabel7->setProperty("resourceName", QStringLiteral("AlertListLabel"));
     clbAdvisories = new TclListBox(this);
     clbAdvisories->setObjectName("clbAdvisories");
     clbAdvisories->SetColor1(RowColor1);
@@ -61,6 +63,7 @@ TAdvisoryView::TAdvisoryView(QWidget *parent) : QWidget(parent) {
     glEffective->setObjectName("glEffective");
     gLabel12 = new QLabel(QStringLiteral("Expires: "), this);
     gLabel12->setObjectName("gLabel12");
+    gLabel12->setProperty("resourceName", QStringLiteral("glExpireTime"));
     glExpires = new QLabel(QStringLiteral("0"), this);
     glExpires->setObjectName("glExpires");
     glAlertLink = new QLabel(QString::fromLatin1(kNoAdvisoryLink), this);
@@ -156,7 +159,21 @@ void TAdvisoryView::Clear() {
     mAdvisory->clear();
     glEffective->setText(QStringLiteral("0"));
     glExpires->setText(QStringLiteral("0"));
-    glAlertLink->setText(QString::fromLatin1(kNoAdvisoryLink));
+    glAlertLink->setText(noLink_);
+    link_.clear();
+    shown_ = TShown();
+}
+
+void TAdvisoryView::Retranslate(const QString &noLink, const QString &noAlerts) {
+    if (!noLink.isEmpty()) noLink_ = noLink;
+    if (!noAlerts.isEmpty()) noAlerts_ = noAlerts;
+    if (shown_.valid) {
+        const TShown s = shown_;
+        ShowAlert(s.headline, s.none ? noAlerts_ : s.description, s.expires, s.effective, s.sent, s.link);
+        shown_.none = s.none;
+    } else {
+        glAlertLink->setText(noLink_);
+    }
 }
 
 void TAdvisoryView::ShowAlert(const QString &headline, const QString &description, TDateTime expires,
@@ -175,7 +192,10 @@ void TAdvisoryView::ShowAlert(const QString &headline, const QString &descriptio
     headline_ = headline.toUpper();
     glHeadline->setText(AdvisoryHeadline(headline_));
     mAdvisory->setPlainText(description);
-    glAlertLink->setText(AdvisoryLinkText(link));
+    const QString linkText = AdvisoryLinkText(link);
+    link_ = link.isEmpty() ? QString() : linkText;
+    glAlertLink->setText(link.isEmpty() ? noLink_ : linkText);
+    shown_ = TShown{true, false, headline, description, link, expires, effective, sent};
 }
 
 void TAdvisoryView::showItem(TCustomWxService *service, int index) {
@@ -187,23 +207,33 @@ void TAdvisoryView::showItem(TCustomWxService *service, int index) {
 }
 
 void TAdvisoryView::ShowAlerts(TCustomWxService *service) {
+    // A refresh keeps the alert the user was reading when it is still there.
+    const QListWidgetItem *was = clbAdvisories->currentItem();
+    const QString wasEvent = was ? was->text() : QString(), wasHeadline = headline_;
     Clear();
     TAlerts *alerts = service ? service->Alerts() : nullptr;
     if (!alerts) return;
     if (alerts->Count() == 0) {
-        ShowAlert(QString(), QString::fromLatin1(kNoAlertsText), 0, 0, alerts->GetSent(), q(alerts->GetReferences()));
+        ShowAlert(QString(), noAlerts_, 0, 0, alerts->GetSent(), q(alerts->GetReferences()));
+        shown_.none = true;
         return;
+    }
+    int keep = 0;
+    for (int i = 0; i < alerts->Count() && !wasEvent.isEmpty(); ++i) {
+        const TCustomAlertItem *a = alerts->Items(i);
+        if (q(a->GetEvent()) == wasEvent && q(a->GetHeadline()).toUpper() == wasHeadline) {
+            keep = i;
+            break;
+        }
     }
     filling_ = true;
     for (int i = 0; i < alerts->Count(); ++i) {
         const TCustomAlertItem *a = alerts->Items(i);
         clbAdvisories->AddItem(q(a->GetEvent()));
         clbAdvisories->item(clbAdvisories->count() - 1)->setData(kItemRole, i);
-        if (i == 0) {
-            showItem(service, 0);
-            clbAdvisories->setCurrentRow(0);
-        }
     }
+    showItem(service, keep);
+    clbAdvisories->setCurrentRow(keep);
     filling_ = false;
 }
 
@@ -219,8 +249,7 @@ void TAdvisoryView::clbAdvisoriesClick() {
 }
 
 void TAdvisoryView::glAlertLinkClick() {
-    const QString t = glAlertLink->text();
-    if (t != QLatin1String(kNoAdvisoryLink) && OpenLink) OpenLink(t.toStdString());
+    if (!link_.isEmpty() && OpenLink) OpenLink(link_.toStdString());
 }
 
 std::vector<int> TAdvisoryView::ListedItems() const {

@@ -64,6 +64,12 @@ public:
 
     // The shown headline in upper case, before shortening (empty: none).
     QString CurrentHeadline() const { return headline_; }
+    // The shown alert's link; empty when it has none.
+    QString CurrentLink() const { return link_; }
+    // The texts of a newly applied language: the label without a link and the
+    // page without alerts. Applying a language rewrote the page's captions with
+    // their design texts, so the shown alert is put back.
+    void Retranslate(const QString &noLink, const QString &noAlerts);
     // The alert item index of each list entry, in list order.
     std::vector<int> ListedItems() const;
     // Selects the entry of an alert item and shows it; false when not listed.
@@ -81,5 +87,14 @@ private:
     void showItem(TCustomWxService *service, int index);
 
     QString headline_;
+    QString link_;
+    QString noLink_ = QString::fromLatin1(kNoAdvisoryLink);
+    QString noAlerts_ = QString::fromLatin1(kNoAlertsText);
+    struct TShown {
+        bool valid = false;
+        bool none = false;  // the page without alerts
+        QString headline, description, link;
+        TDateTime expires = 0, effective = 0, sent = 0;
+    } shown_;
     bool filling_ = false;
 };

@@ -255,9 +255,33 @@ void TPrintPreview::SetScale(int percent) {
 
 void TPrintPreview::ZoomBarChange(int position) { SetScale(PreviewZoomScale(position)); }
 
+void TPrintPreview::Retranslate(const std::function<QString(const char *key, const QString &english)> &text) {
+    setWindowTitle(text("PRINT_PREVIEW", QStringLiteral("Print Preview")));
+    iBtnClose->setText(text("PREVIEW_CLOSE", QStringLiteral("Close")));
+    iBtnEmail->setText(text("PREVIEW_EMAIL", QStringLiteral("E-Mail")));
+    iBtnPrint->setText(text("PREVIEW_PRINT", QStringLiteral("Print")));
+    iBtnPrinterSetup->setText(text("PREVIEW_PRINTER", QStringLiteral("Printer")));
+    ZoomBar->setToolTip(text("PREVIEW_ZOOM_HINT", QStringLiteral("Mouse Wheel: +/- Zoom/nLeft Mouse:     +/- Zoom"))
+                            .replace(QLatin1String("/n"), QLatin1String("\n")));
+    const QString oldPrinter = printerText_, oldWidth = widthText_, oldHeight = heightText_;
+    printerText_ = text("PREVIEW_PRINTER_LABEL", QStringLiteral("Printer: "));
+    widthText_ = text("PREVIEW_WIDTH", QStringLiteral("Width: "));
+    heightText_ = text("PREVIEW_HEIGHT", QStringLiteral("Height: "));
+    pagesText_ = text("PREVIEW_PAGES", QStringLiteral("Total Pages: "));
+    // The labels keep what follows their caption.
+    auto recaption = [](QLabel *l, const QString &from, const QString &to) {
+        QString t = l->text();
+        l->setText(t.startsWith(from.trimmed()) ? to + t.mid(from.trimmed().size()).trimmed() : to);
+    };
+    recaption(lblPrinter, oldPrinter, printerText_);
+    recaption(lblWidth, oldWidth, widthText_);
+    recaption(lblHeight, oldHeight, heightText_);
+    PageTotal->setText(pagesText_ + QString::number(pages_.size()));
+}
+
 void TPrintPreview::Render() {
     pages_ = LayoutPages(lines_, RendererFont(fontName_, fontSize_), Geometry);
-    PageTotal->setText(QStringLiteral("Total Pages: ") + QString::number(pages_.size()));
+    PageTotal->setText(pagesText_ + QString::number(pages_.size()));
     Body->updatePreview();
 }
 
@@ -358,7 +382,7 @@ void TPrintPreview::iBtnPrinterSetupClick() {
 }
 
 void TPrintPreview::PrinterSetup() {
-    lblPrinter->setText(QStringLiteral("Printer: "));
+    lblPrinter->setText(printerText_);
     Fonts->clear();
     hasPrinter_ = false;
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -381,10 +405,10 @@ void TPrintPreview::PrinterSetup() {
 void TPrintPreview::describePrinter() {
     const QPrinterInfo info(printer_);
     const QString name = info.description().isEmpty() ? printer_.printerName() : info.description();
-    lblPrinter->setText(QStringLiteral("Printer: ") + name + QStringLiteral(", ") + info.location());
+    lblPrinter->setText(printerText_ + name + QStringLiteral(", ") + info.location());
     const QRect page = printer_.pageLayout().paintRectPixels(printer_.resolution());
-    lblWidth->setText(QStringLiteral("Width: ") + QString::number(page.width()));
-    lblHeight->setText(QStringLiteral("Height: ") + QString::number(page.height()));
+    lblWidth->setText(widthText_ + QString::number(page.width()));
+    lblHeight->setText(heightText_ + QString::number(page.height()));
     FillFonts(QFontDatabase::families());
 }
 
@@ -435,20 +459,21 @@ bool TPrintPreview::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void PrintButtonClick(QWidget *owner, const TPrintRequest &request) {
-    auto tr = [&request](const char *text) {
+    auto tr = [&request](const char *key, const char *text) {
         const QString t = QString::fromUtf8(text);
-        return request.Translate ? request.Translate(t) : t;
+        return request.Translate ? request.Translate(key, t) : t;
     };
     auto info = [&tr](const QString &text) {
-        showMessage(text.toStdString(), tr("Print Preview").toStdString(), miInformation);
+        showMessage(text.toStdString(), tr("PRINT_PREVIEW", "Print Preview").toStdString(), miInformation);
     };
     switch (request.Page) {
     case TPrintPage::Advisory: {
         if (!request.HasAlerts) {
-            info(tr("There are no %s to Print.").replace(QLatin1String("%s"), request.AdvisoryCaption));
+            info(tr("PRINT_NONE", "There are no %s to Print.").replace(QLatin1String("%s"), request.AdvisoryCaption));
             return;
         }
         TPrintPreview preview(owner);
+        if (request.Translate) preview.Retranslate(request.Translate);
         preview.FileName = request.AlertTitle;
         preview.SetLines(AdvisoryPrintLines(request.AlertTitle, request.Effective, request.Expires,
                                             request.Description, request.Place));
@@ -456,10 +481,10 @@ void PrintButtonClick(QWidget *owner, const TPrintRequest &request) {
         return;
     }
     case TPrintPage::Imagery:
-        info(tr("%s printing is not available.").replace(QLatin1String("%s"), request.ImageryCaption));
+        info(tr("PRINT_NOT", "%s printing is not available.").replace(QLatin1String("%s"), request.ImageryCaption));
         return;
     case TPrintPage::Current:
-        info(tr("%s printing is not available.")
+        info(tr("PRINT_NOT", "%s printing is not available.")
                  .replace(QLatin1String("%s"), request.TitleText + QStringLiteral(", ") + request.ForecastText));
         return;
     }

@@ -84,6 +84,9 @@ public:
     // error (shown). The busy picture runs meanwhile.
     bool PrintTo(QPrinter &printer);
 
+    // The window's texts in the user's language: text(key, English text).
+    void Retranslate(const std::function<QString(const char *key, const QString &english)> &text);
+
     // Handlers.
     void iBtnPrintClick();
     void iBtnEmailClick();
@@ -120,6 +123,8 @@ private:
     QTimer *busyTimer_ = nullptr;
     int busyFrame_ = 0;
     bool printing_ = false;
+    QString printerText_ = QStringLiteral("Printer: "), widthText_ = QStringLiteral("Width: "),
+            heightText_ = QStringLiteral("Height: "), pagesText_ = QStringLiteral("Total Pages: ");
     QString pdfFile_;
 };
 
@@ -133,8 +138,8 @@ struct TPrintRequest {
     bool HasAlerts = false;
     QString AlertTitle, Effective, Expires, Description;   // the shown advisory
     QString Place;                                         // the location it is for
-    // Language table lookup of a built-in English text; the text itself when unset.
-    std::function<QString(const QString &)> Translate;
+    // Language table lookup of a key with its built-in English text; the English text when unset.
+    std::function<QString(const char *key, const QString &english)> Translate;
 };
 // Shows the preview of the advisory, or the message why the page does not print.
 void PrintButtonClick(QWidget *owner, const TPrintRequest &request);

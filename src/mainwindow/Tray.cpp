@@ -153,6 +153,16 @@ void TTray::buildMenu() {
     connect(menu_, &QMenu::aboutToHide, this, [this] { openMenus_.remove(menu_); });
 }
 
+void TTray::Retranslate(const std::function<QString(const char *key, const char *builtIn)> &text) {
+    minimizeText_ = text("mMinMax", "Minimize");
+    restoreText_ = text("MENU_RESTORE", "Restore");
+    mTitle->setText(text("mTitle", "Weather"));
+    mAbout->setText(text("mAbout", "About"));
+    mSetup->setText(text("mSetup", "Preferences"));
+    mExit->setText(text("mExit", "Exit"));
+    mMinMax->setText(hidden() ? restoreText_ : minimizeText_);
+}
+
 void TTray::SetActive(bool on) {
     active_ = on;
     icon_->setVisible(on && QSystemTrayIcon::isSystemTrayAvailable());
@@ -341,7 +351,7 @@ void TTray::IconClick() {
 
 void TTray::MenuPopup() {
     hover_.Reset();
-    mMinMax->setText(hidden() ? QStringLiteral("Restore") : QStringLiteral("Minimize"));
+    mMinMax->setText(hidden() ? restoreText_ : minimizeText_);
     if (PopUpVisible()) HidePopUp();
 }
 

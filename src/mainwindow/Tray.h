@@ -76,6 +76,8 @@ public:
 
     // [Options] Tray; without a notification area nothing shows either way.
     void SetActive(bool on);
+    // The menu's texts in the window's language: text(key, English text).
+    void Retranslate(const std::function<QString(const char *key, const char *builtIn)> &text);
     bool Active() const { return active_; }
     void SetNotify(bool on) { notify_ = on; }
     bool Notify() const { return notify_; }
@@ -150,6 +152,7 @@ protected:
 
 private:
     void buildMenu();
+    QString minimizeText_ = QStringLiteral("Minimize"), restoreText_ = QStringLiteral("Restore");
     void applyStyle(TPopUpStyle style);
     void onActivated(QSystemTrayIcon::ActivationReason reason);
     bool hidden() const { return IsHidden && IsHidden(); }

@@ -1,6 +1,8 @@
 #include "mainwindow/Unit01.h"
 #include "mainwindow/Tray.h"
 #include "imagery/ImageIO.h"
+#include "mainwindow/AdvisoryView.h"
+#include "mainwindow/ImageryView.h"
 #include "imagery/ImgOptions.h"
 
 #include <QApplication>
@@ -40,6 +42,7 @@
 #include "mainwindow/HelpWindow.h"
 #include "mainwindow/IconLibrary.h"
 #include "mainwindow/WxFormCalc.h"
+#include "nws/XmlDateTime.h"
 #include "service/Plausible.h"
 #include "platform/Clock.h"
 #include "platform/Memory.h"
@@ -63,6 +66,7 @@ QPointer<QWidget> &startupSplash() {
 
 constexpr int kTabAcross = 32;
 constexpr int kTabAlong = 88;
+constexpr int kTabGlyphRoom = 34;  // the glyph above a tab's caption
 constexpr int kThreshold = 430080;
 constexpr int kSetupThreshold = 48000;
 constexpr TColor kGreen = 0x008000, kRed = 0x0000FF;
@@ -124,7 +128,13 @@ TnTabBar::TnTabBar(QWidget *parent) : QTabBar(parent) {
     setFont(uiFont(8, true));
 }
 
-QSize TnTabBar::tabSizeHint(int) const { return QSize(kTabAcross, kTabAlong); }
+// A tab grows along the bar with a caption longer than the designed length.
+QSize TnTabBar::tabSizeHint(int index) const {
+    const int text = QFontMetrics(font()).horizontalAdvance(tabText(index));
+    return QSize(kTabAcross, std::max(kTabAlong, 2 + kTabGlyphRoom + text + 4));
+}
+
+int TnTabBar::TextRoom(int index) const { return tabRect(index).height() - 2 - kTabGlyphRoom; }
 
 void TnTabBar::paintEvent(QPaintEvent *) {
     QPainter p(this);
@@ -150,7 +160,7 @@ void TnTabBar::paintEvent(QPaintEvent *) {
         p.translate(r.left() + r.width() / 2 + 4, r.top() + 32);
         p.rotate(90);
         p.setPen(sel ? QColor(0, 0, 0x80) : QColor(0x20, 0x20, 0x40));
-        p.drawText(QRect(0, -10, r.height() - 34, 20), Qt::AlignLeft | Qt::AlignVCenter, tabText(i));
+        p.drawText(QRect(0, -10, r.height() - kTabGlyphRoom, 20), Qt::AlignLeft | Qt::AlignVCenter, tabText(i));
         p.restore();
     }
 }
@@ -251,7 +261,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     LoadServerOverrides(settings_);
     progressThreshold_ = kThreshold;
     applyColours();
-    startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
+    startup_ = RunSettingsStartup(settings_, TFormatSettings::Global());
     LoadService();
 
     updatePageTitle();
@@ -640,7 +650,7 @@ void TWxForm::buildConditions() {
     glMoonPhase->SetAutoSize(false);
     glMoonPhase->SetWordWrap(true);
     glMoonPhase->SetAlignment(Qt::AlignHCenter);
-    glMoonPhase->setGeometry(516, 72, 72, 34);
+    glMoonPhase->setGeometry(508, 72, 80, 34);
     iLanguage = panelLabel(p, "iLanguage", "ENU", 7, true);
     iLanguage->setToolTip("English (United State)");
     iLanguage->move(556, 212);
@@ -663,10 +673,10 @@ void TWxForm::buildStatus() {
     OrvLogo->setCursor(Qt::PointingHandCursor);
     glCurrentTime = new QLabel(nStatus);
     glCurrentTime->setObjectName("glCurrentTime");
-    glCurrentTime->setGeometry(58, 4, 250, 20);
+    glCurrentTime->setGeometry(58, 4, 222, 20);
     glForecastTime = new QLabel("Forecast Unavailable", nStatus);
     glForecastTime->setObjectName("glForecastTime");
-    glForecastTime->setGeometry(312, 4, 210, 20);
+    glForecastTime->setGeometry(284, 4, 238, 20);
     iConnected = new QLabel("Internet", nStatus);
     iConnected->setObjectName("iConnected");
     iConnected->setGeometry(526, 2, 92, 24);
@@ -758,6 +768,7 @@ bool TWxForm::LoadLanguage(const std::string &code) {
     language_ = std::move(table);
     ShowLanguageIndicator(code);
     setServiceCaption();
+    retranslateShownTexts();
     // The language file names the labels' design texts: templates and sample values.
     showHeader();
     if (!hasReading_) clearReadings();
@@ -768,6 +779,20 @@ bool TWxForm::LoadLanguage(const std::string &code) {
     // While the service loads, its first refreshes come later (after the window is up, or from setup).
     if (!loadingService_) RefreshActivePage();
     return true;
+}
+
+// Texts the window wrote itself from what it shows (day names, the alert page,
+// the tray menu) follow the new language at once, without waiting for new data.
+void TWxForm::retranslateShownTexts() {
+    if (AdvisoryView) AdvisoryView->TabCaption = nPageControl->tabText(1);
+    if (ImageryView) ImageryView->TabCaption = nPageControl->tabText(2);
+    if (AdvisoryView)
+        AdvisoryView->Retranslate(q(LangText("glAlertLink", kNoAdvisoryLink)), q(LangText("NO_ALERTS", kNoAlertsText)));
+    if (Tray) Tray->Retranslate([this](const char *key, const char *builtIn) {
+        const std::string v = LangText(key, builtIn);
+        return q(v.empty() ? builtIn : v);
+    });
+    if (service_ && ForecastStrip && service_->Forecasts().Count() > 0) ShowForecast(false);
 }
 
 void TWxForm::updatePageTitle() {
@@ -833,7 +858,7 @@ void TWxForm::LoadService() {
     if (ForecastStrip) ForecastStrip->ClearInset();
     CurrentPic->clear();
     if (!settings_.SectionExists("Service")) {
-        startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
+        startup_ = RunSettingsStartup(settings_, TFormatSettings::Global());
     }
     // The first refreshes run inside this load: the sound and icon switches apply to them too.
     cNotifySound = settings_.ReadBool("Options", "cNotifySound", true);
@@ -1308,15 +1333,18 @@ QPixmap ProgramIconPicture(TIconLibrary &lib, const std::string &iconName, const
     return lib.Resource(q(ProgramIconName(iconName, words, lookup)));
 }
 
-void TWxForm::ShowForecast() {
-    forecastDelivered_ = hasForecast_ = true;
-    lastFailureShown_.clear();
+void TWxForm::ShowForecast(bool withSound) {
+    // A repaint for a language change is no delivery.
+    if (withSound) {
+        forecastDelivered_ = hasForecast_ = true;
+        lastFailureShown_.clear();
+    }
     if (Hooks.ShowForecast) {
         Hooks.ShowForecast();
     } else if (ForecastStrip && service_) {
         TForecastOptions o = TForecastOptions::WithColours(color_, color1_, color2_);
         o.ServiceIcons = ServiceIcons;
-        o.NotifySound = fNotifySound;
+        o.NotifySound = fNotifySound && withSound;
         o.AlertRunning = Hooks.AlertNotifying && Hooks.AlertNotifying();
         o.BalloonAlpha = settings_.ReadInteger("Wx", "fbTransparency", 212);
         o.Lang = TLangView(&language_);
@@ -1646,10 +1674,11 @@ void TWxForm::updateStatusForCurrent() {
         glCurrentTime->setText(nPageControl->tabText(0) + ": " + q(lastObservation_));
     const std::string fcTime = service_->GetForecastTime();
     if (fcTime.empty()) return;
-    // "2026-12-11T13:00:00-05:00": the local time of that instant.
-    const QDateTime dt = QDateTime::fromString(q(fcTime), Qt::ISODate);
-    if (!dt.isValid()) return;
-    const std::string local = s8(dt.toLocalTime().toString("M/d/yyyy h:mm AP"));
+    // "2026-12-11T13:00:00-05:00": the local time of that instant, written as
+    // every other date and time of the window.
+    TDateTime dt = 0;
+    if (!XmlDateTimeToLocal(fcTime, dt)) return;
+    const std::string local = DateTimeToStr(dt);
     std::string text = FillTemplate(LangValue("glForecastTime"), local);
     if (LangValue("glForecastTime").empty()) text = "Forecast for " + local;
     glForecastTime->setText(q(text));

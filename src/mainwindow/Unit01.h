@@ -47,6 +47,8 @@ class TnTabBar : public QTabBar {
 public:
     explicit TnTabBar(QWidget *parent = nullptr);
     std::vector<int> Glyphs;  // glyph list index per tab
+    // Pixels along the tab for its caption, below the glyph.
+    int TextRoom(int index) const;
 
 protected:
     QSize tabSizeHint(int index) const override;
@@ -266,6 +268,7 @@ public:
     // Applies the language table; true when a language was applied (the
     // active page is then refreshed).
     bool LoadLanguage(const std::string &code);
+    void retranslateShownTexts();
     void RefreshCurrentView();
     void RefreshForecastView();
     void RefreshAlertsView();
@@ -274,7 +277,7 @@ public:
     void ArmForecastTimer(int offsetMinutes);
     bool UpdateConnectionIndicator();
     void ShowCurrentConditions();
-    void ShowForecast();
+    void ShowForecast(bool withSound = true);
     void ShowAlerts();
     void ShowSetup(int page);
     // The service asks for a setup from inside one of its refreshes: the

@@ -155,8 +155,7 @@ void TWxForm::BuildAlertsTrayImagery() {
         };
     if (!h.AdvisoryLink)
         h.AdvisoryLink = [this] {
-            const QString link = AdvisoryView->glAlertLink->text();
-            return link == QLatin1String(kNoAdvisoryLink) ? std::string() : s8(link);
+            return s8(AdvisoryView->CurrentLink());
         };
     if (!h.AlertNotifying) h.AlertNotifying = [this] { return AlertNotification.Running(); };
     if (!h.DrawTrayIcon) h.DrawTrayIcon = [this] { DrawTrayIcon(); };

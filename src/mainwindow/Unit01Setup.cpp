@@ -136,6 +136,12 @@ bool TWxForm::RunSetupFromForm(int page) {
         if (service_ && !language_.empty())
             ApplyLanguageToForm(ResourceMap(), LanguageBasePath(), service_->GetLanguage(), &dlg);
     };
+    // A language chosen in the dialog is applied at once; Cancel takes it back.
+    const QString languageBefore = iLanguage ? iLanguage->Caption() : QString();
+    host.RestoreLanguage = [this, languageBefore] {
+        if (iLanguage && !languageBefore.isEmpty() && iLanguage->Caption() != languageBefore)
+            LoadLanguage(languageBefore.toStdString());
+    };
     host.HideSplash = [this] {
         if (splash_) splash_->hide();
         // Handed over already, the splash lingers on its own timer; not over the dialog.
@@ -228,9 +234,8 @@ TPrintRequest TWxForm::PrintRequest() const {
         r.Description = view->mAdvisory ? view->mAdvisory->toPlainText() : QString();
     }
     r.Place = glLocation ? glLocation->property("place").toString() : QString();
-    r.Translate = [this](const QString &english) {
-        const std::string t = ::LanguageTable().TextOr(english.toStdString(), english.toStdString());
-        return q(t);
+    r.Translate = [](const char *key, const QString &english) {
+        return q(::LanguageTable().TextOr(key, english.toStdString()));
     };
     return r;
 }

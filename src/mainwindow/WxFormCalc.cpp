@@ -12,6 +12,7 @@
 #include "service/Plausible.h"
 #include "service/WxService.h"
 #include "service/DataMod.h"
+#include "platform/NumText.h"
 
 namespace {
 std::string lower(std::string s) {
@@ -26,12 +27,8 @@ bool contains(const std::string &s, const char *part) { return s.find(part) != s
 
 // Whole-text conversion; false for anything that is not exactly a number.
 bool toFloat(const std::string &s, double &out) {
-    if (s.empty()) return false;
-    char *end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    if (s.empty() || s.front() == ' ' || s.back() == ' ') return false;
+    return TextToDouble(s, out);
 }
 
 struct TMoonRow {

@@ -6,19 +6,14 @@
 
 #include "platform/Paths.h"
 #include "service/DataMod.h"
+#include "platform/NumText.h"
 
 namespace {
 
 double ReadNumber(const std::string &text)
 {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
     double v = 0;
-    in >> v;
-    if (in.fail())
-        throw TDataError("'" + text + "' is not a number");
-    in >> std::ws;
-    if (!in.eof())
+    if (!TextToDouble(text, v))
         throw TDataError("'" + text + "' is not a number");
     return v;
 }

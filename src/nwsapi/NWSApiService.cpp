@@ -13,6 +13,7 @@
 #include "nws/XmlDateTime.h"
 #include "nwsapi/SunMoon.h"
 #include "platform/FormatSettings.h"
+#include "platform/NumText.h"
 #include "platform/Paths.h"
 #include "platform/TimeZone.h"
 #include "platform/Version.h"
@@ -35,27 +36,20 @@ constexpr double kStaleDays = 2.0 / 24.0;
 constexpr int kFirstRetrySeconds = 30;
 constexpr int kMaxRetrySeconds = 600;
 
-std::string fmt(const char *format, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
 
 std::string roundText(double v) { return std::to_string(static_cast<long>(std::lround(v))); }
 
 // One decimal, without a trailing ".0".
 std::string shortNumber(double v) {
-    std::string s = fmt("%.1f", v);
+    std::string s = FixedText(v, 1);
     if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
     if (s == "-0") s = "0";
     return s;
 }
 
 bool toDouble(const std::string &text, double &out) {
-    if (text.empty()) return false;
-    char *end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    if (text.empty() || text.front() == ' ' || text.back() == ' ') return false;
+    return TextToDouble(text, out);
 }
 
 std::string readText(const std::string &path) {
@@ -188,7 +182,7 @@ std::string NwsApiUserAgent() {
 std::string NwsApiCoordinate(const std::string &text) {
     double v = 0;
     if (!toDouble(TCustomWxService::NormalizeCoordinate(text), v)) return {};
-    std::string s = fmt("%.4f", v);
+    std::string s = FixedText(v, 4);
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     if (s == "-0") s = "0";
@@ -274,7 +268,7 @@ std::string TNWSApiService::UsnoUrl(TDateTime localDate) {
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", y, m, d);
     const double tz = std::round((Clock::Now() - Clock::NowUTC()) * 24.0 * 4.0) / 4.0;
     return ServerBase(TServer::USNO) + "/api/rstt/oneday?date=" + date + "&coords=" +
-           NwsApiCoordinate(GetLatitude()) + "," + NwsApiCoordinate(GetLongitude()) + "&tz=" + fmt("%g", tz);
+           NwsApiCoordinate(GetLatitude()) + "," + NwsApiCoordinate(GetLongitude()) + "&tz=" + GeneralText(tz, 6);
 }
 
 std::string TNWSApiService::cacheFile(const std::string &url) const {
@@ -308,7 +302,7 @@ TNWSApiService::TFetch TNWSApiService::fetch(const std::string &url, std::string
         std::string line;
         while (std::getline(meta, line)) {
             if (line.compare(0, 13, "LastModified=") == 0) lastModified = line.substr(13);
-            else if (line.compare(0, 8, "Expires=") == 0) expires = std::atof(line.c_str() + 8);
+            else if (line.compare(0, 8, "Expires=") == 0) TextToDouble(std::string_view(line).substr(8), expires);
         }
         // A lifetime beyond the bound (an older copy, a hostile reply) is no lifetime.
         if (expires > Clock::NowUTC() && expires <= Clock::NowUTC() + cap / 86400.0) {
@@ -351,7 +345,7 @@ TNWSApiService::TFetch TNWSApiService::fetch(const std::string &url, std::string
                                              HttpHeaderValue(ex.ReplyHeaders, "Date"), cap);
         std::string meta;
         if (!modified.empty()) meta += "LastModified=" + modified + "\n";
-        meta += "Expires=" + fmt("%.8f", Clock::NowUTC() + age / 86400.0) + "\n";
+        meta += "Expires=" + FixedText(Clock::NowUTC() + age / 86400.0, 8) + "\n";
         writeText(metaPath, meta);
     };
 
@@ -614,14 +608,14 @@ std::string TNWSApiService::GetDewPoint() {
 std::string TNWSApiService::GetPressure() {
     TValue pa = observation_.PressurePa ? observation_.PressurePa : observation_.SeaLevelPa;
     if (!pa) return {};
-    if (GetScale() == 1) return fmt("%.1f", *pa / 100.0) + " mb";
-    return fmt("%.2f", PaToInHg(*pa)) + " in.";
+    if (GetScale() == 1) return FixedText(*pa / 100.0, 1) + " mb";
+    return FixedText(PaToInHg(*pa), 2) + " in.";
 }
 
 std::string TNWSApiService::GetPrecipitation() {
     if (!observation_.PrecipLastHourMm) return {};
-    if (GetScale() == 1) return fmt("%.1f", *observation_.PrecipLastHourMm);
-    return fmt("%.2f", *observation_.PrecipLastHourMm / 25.4);
+    if (GetScale() == 1) return FixedText(*observation_.PrecipLastHourMm, 1);
+    return FixedText(*observation_.PrecipLastHourMm / 25.4, 2);
 }
 
 std::string TNWSApiService::GetWindSpeed() {
@@ -986,8 +980,8 @@ TWxLocationRec TNWSApiService::LookupLocation(const std::string &id) {
     }
     r.Name = found->Name;
     r.ID = found->Id;
-    r.Latitude = found->Latitude ? NwsApiCoordinate(fmt("%.6f", *found->Latitude)) : "0";
-    r.Longitude = found->Longitude ? NwsApiCoordinate(fmt("%.6f", *found->Longitude)) : "0";
+    r.Latitude = found->Latitude ? NwsApiCoordinate(FixedText(*found->Latitude, 6)) : "0";
+    r.Longitude = found->Longitude ? NwsApiCoordinate(FixedText(*found->Longitude, 6)) : "0";
     r.County = !found->CountyZone.empty() ? found->CountyZone : (near ? near->CountyZone : "N/A");
     if (near && !near->City.empty()) {
         r.CityState = near->City + ", " + near->State;

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -174,7 +176,20 @@ void formatInto(std::string &out, const std::string &f, TDateTime dt, const TFor
     }
 }
 
-std::string trim(const std::string &s) {
+// Locale formats put no-break spaces between a time and its AM/PM.
+std::string trim(const std::string &text) {
+    std::string s;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\xC2\xA0") == 0) {
+            s += ' ';
+            i += 1;
+        } else if (text.compare(i, 3, "\xE2\x80\xAF") == 0) {
+            s += ' ';
+            i += 2;
+        } else {
+            s += text[i];
+        }
+    }
     size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
     while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
@@ -192,6 +207,127 @@ std::string dateOrder(const TFormatSettings &fs) {
     return order;
 }
 }  // namespace
+
+std::string FormatFromQtPattern(const std::string &q) {
+    std::string out;
+    std::string literal;  // pending text to write quoted
+    auto flush = [&] {
+        bool open = false;
+        for (char ch : literal) {
+            if (ch == '"') {
+                if (open) out += '"';
+                out += "'\"'";
+                open = false;
+                continue;
+            }
+            if (!open) out += '"';
+            out += ch;
+            open = true;
+        }
+        if (open) out += '"';
+        literal.clear();
+    };
+    auto emit = [&](const std::string &token) {
+        flush();
+        out += token;
+    };
+    size_t i = 0;
+    while (i < q.size()) {
+        const char c = q[i];
+        size_t k = 1;
+        while (i + k < q.size() && q[i + k] == c) ++k;
+        switch (c) {
+        case '\'': {
+            if (k >= 2) {  // '' is a quote character
+                for (size_t n = 0; n < k / 2; ++n) literal += '\'';
+                i += k / 2 * 2;
+                break;
+            }
+            size_t j = i + 1;
+            for (; j < q.size(); ++j) {
+                if (q[j] != '\'') {
+                    literal += q[j];
+                } else if (j + 1 < q.size() && q[j + 1] == '\'') {
+                    literal += '\'';
+                    ++j;
+                } else {
+                    break;
+                }
+            }
+            i = j < q.size() ? j + 1 : j;
+            break;
+        }
+        case 'd': {
+            const size_t n = std::min<size_t>(k, 4);
+            emit(std::string(n, 'd'));
+            i += n;
+            break;
+        }
+        case 'M': {
+            const size_t n = std::min<size_t>(k, 4);
+            emit(std::string(n, 'm'));
+            i += n;
+            break;
+        }
+        case 'y':
+            emit(k == 2 || k == 3 ? "yy" : "yyyy");
+            i += k >= 4 ? 4 : k;
+            break;
+        case 'h':
+        case 'H':
+            emit(k >= 2 ? "hh" : "h");
+            i += std::min<size_t>(k, 2);
+            break;
+        case 'm':
+            emit(k >= 2 ? "nn" : "n");
+            i += std::min<size_t>(k, 2);
+            break;
+        case 's':
+            emit(k >= 2 ? "ss" : "s");
+            i += std::min<size_t>(k, 2);
+            break;
+        case 'z':
+            emit(k >= 3 ? "zzz" : "z");
+            i += std::min<size_t>(k, 3);
+            break;
+        case 'A':
+        case 'a':
+            emit("ampm");
+            i += (i + 1 < q.size() && (q[i + 1] == 'P' || q[i + 1] == 'p')) ? 2 : 1;
+            break;
+        case 't': {
+            // The zone and the blanks that part it from the time.
+            for (bool more = true; more;) {
+                more = false;
+                for (const char *blank : {" ", "\xC2\xA0", "\xE2\x80\xAF"}) {  // space, no-break spaces
+                    const size_t n = std::strlen(blank);
+                    if (literal.size() >= n && literal.compare(literal.size() - n, n, blank) == 0) {
+                        literal.resize(literal.size() - n);
+                        more = true;
+                    }
+                }
+            }
+            i += k;
+            // "(t)": the brackets go with the zone.
+            if (!literal.empty() && literal.back() == '(' && i < q.size() && q[i] == ')') {
+                literal.pop_back();
+                ++i;
+                while (!literal.empty() && literal.back() == ' ') literal.pop_back();
+            }
+            const bool first = out.empty() && literal.empty();
+            if (first)
+                while (i < q.size() && q[i] == ' ') ++i;
+            break;
+        }
+        default:
+            literal += c;
+            ++i;
+            break;
+        }
+    }
+    flush();
+    return out;
+}
 
 TFormatSettings &TFormatSettings::Global() { return g_settings; }
 void TFormatSettings::ResetToDefaults() { g_settings = TFormatSettings(); }

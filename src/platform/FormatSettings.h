@@ -23,6 +23,10 @@ struct TFormatSettings {
     std::string LongDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     // Windows locale identifier of the user's default locale (1033 = en-US).
     int LocaleId = 1033;
+    // The user's language (ISO 639 code, "de") and whether the locale measures
+    // in metric units: the first start picks the language pack and units by them.
+    std::string Language = "en";
+    bool Metric = false;
 
     static TFormatSettings &Global();
     static void ResetToDefaults();  // en-US
@@ -31,6 +35,12 @@ struct TFormatSettings {
 // Delphi-style format specifiers: d dd ddd dddd ddddd dddddd, m mm mmm mmmm,
 // yy yyyy, h hh, n nn, s ss, z zzz, am/pm a/p ampm, c, t tt, / :, "quoted" 'quoted'.
 // An "m" right after an h is taken as minutes, as Delphi does.
+// Qt's date/time pattern ("M/d/yy", "h:mm:ss AP t", "d 'de' MMMM 'de' yyyy",
+// "HH:mm") in the letters above. The time zone has no place in a TDateTime and
+// is left out with the blanks before it; texts and letters Qt writes as they
+// are come out quoted, so no letter of ours is read into them.
+std::string FormatFromQtPattern(const std::string &qtPattern);
+
 std::string FormatDateTime(const std::string &format, TDateTime dt,
                            const TFormatSettings &fs = TFormatSettings::Global());
 // The "local date-time text": short date, and the long time unless it is midnight.

@@ -14,6 +14,7 @@
 
 #include "platform/Paths.h"
 #include "service/Servers.h"
+#include "platform/NumText.h"
 
 TData *Data = nullptr;
 
@@ -56,9 +57,7 @@ std::string SqlNumber(double d)
         return "NULL";
     if (std::isinf(d))
         return d > 0 ? "9e999" : "-9e999";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", d);
-    return buf;
+    return GeneralText(d, 17);
 }
 
 struct TStmt {
@@ -130,15 +129,7 @@ bool ParseFloat(const std::string &text, double &out)
     std::string t = Trim(text);
     if (t.empty())
         return false;
-    // Table files and settings always use '.'; strtod would follow the locale.
-    std::istringstream in(t);
-    in.imbue(std::locale::classic());
-    double v = 0;
-    in >> v;
-    if (in.fail() || !in.eof())
-        return false;
-    out = v;
-    return true;
+    return TextToDouble(t, out);
 }
 
 // A filter is placed inside "( ... )" of a larger query: refuse texts that
@@ -249,9 +240,7 @@ std::string FloatToText(double value)
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    std::string s = buf;
+    std::string s = GeneralText(value, 15);
     if (s == "-0")
         s = "0";
     return s;

@@ -7,6 +7,7 @@
 
 #include "app/IniSettings.h"
 #include "platform/Paths.h"
+#include "platform/NumText.h"
 
 namespace {
 const char *const kWx = "Wx";
@@ -352,19 +353,11 @@ std::string TCustomWxService::CacheFolderPath() { return NativePath(GetDataFolde
 
 std::string TCustomWxService::ConvertSpeed(const std::string &text) {
     if (GetSpeedUnit() != 1) return text;
-    const char *begin = text.c_str();
-    while (*begin == ' ') ++begin;
-    if (!*begin) return text;
-    char *end = nullptr;
-    errno = 0;
-    double miles = std::strtod(begin, &end);
-    while (end && *end == ' ') ++end;
-    if (errno != 0 || !end || *end != '\0' || !std::isfinite(miles)) return text;
+    double miles = 0;
+    if (text.find_first_not_of(' ') == std::string::npos || !TextToDouble(text, miles)) return text;
     // nearbyint rounds halves to even under the default rounding mode.
     double km = std::nearbyint(miles * 1.60944);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", km);
-    std::string r(buf);
+    std::string r = FixedText(km, 0);
     return r == "-0" ? "0" : r;
 }
 

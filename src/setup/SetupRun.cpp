@@ -102,6 +102,7 @@ int RunSetupDialog(TSetupHost &host, int page, const std::function<int(TWxSetupD
             // file back as well, and the service that was active before.
             if (dirty) Call(host.FlushSettings);
             if (serviceSwitched) Call(host.LoadService);
+            Call(host.RestoreLanguage);
         }
     }
     const bool firstStart = host.SplashUp && host.SplashUp();

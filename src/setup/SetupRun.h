@@ -31,6 +31,7 @@ struct TSetupHost {
     // closed: all timers back on (after Cancel too, or refreshes would stop for good).
     std::function<void(bool open)> SetupOpen;
     std::function<void(TWxSetupDlg &)> ApplyLanguage;  // the service's language onto the dialog
+    std::function<void()> RestoreLanguage;        // Cancel: the window back in the file's language
     std::function<void()> HideSplash;
     std::function<void()> ShowSplashAgain;        // OK on a first start
     std::function<void()> EndProgram;             // Cancel on a first start

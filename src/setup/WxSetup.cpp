@@ -413,6 +413,8 @@ void TWxSetupDlg::buildOptionsPage() {
     URL = Make<QLineEdit>(p, "URL", QRect(110, 192, 280, 22));
     URL->setText(QStringLiteral("http://tolvu.example.org/update/"));
     URL->setProperty("Tag", 4);
+    // The user's update address: a language brings no text for it.
+    URL->setProperty("resourceName", QString());
     btnUpdate = Make<QPushButton>(p, "btnUpdate", QRect(396, 191, 110, 24));
     btnUpdate->setText(QStringLiteral("Update Now"));
     EmailLabel = MakeText(p, "EmailLabel", "Contact e-mail :", QRect(8, 222, 100, 22));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,46 @@ TEST(AppLocale, FormatSettingsFollowTheSystemLocale) {
     EXPECT_EQ(us.DateSeparator, '/');
     EXPECT_EQ(us.LongMonthNames[0], "January");
     EXPECT_EQ(us.ShortDayNames[0], "Sun");
-    EXPECT_EQ(us.ShortDateFormat.find('M'), std::string::npos);  // months are "m" in our formats
-    EXPECT_NE(us.ShortTimeFormat.find("AMPM"), std::string::npos);
+    EXPECT_EQ(us.Language, "en");
+    EXPECT_FALSE(us.Metric);
 
     TFormatSettings de;
     FillFormatSettings(de, QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(de.LocaleId, 1031);
     EXPECT_EQ(de.DateSeparator, '.');
     EXPECT_EQ(de.DecimalSeparator, ',');
-    EXPECT_EQ(de.ShortTimeFormat.find("AMPM"), std::string::npos);
+    EXPECT_EQ(de.Language, "de");
+    EXPECT_TRUE(de.Metric);
 
     TFormatSettings other;
     FillFormatSettings(other, QLocale(QLocale::Swahili, QLocale::Kenya));
     EXPECT_NE(other.LocaleId, 1033);
+}
+
+// Our texts read as the locale's own: the same date and time as Qt writes them,
+// and each time once (the zone of a long time format is no second time).
+TEST(AppLocale, DatesAndTimesReadAsTheLocaleWritesThem) {
+    const QDate date(2026, 12, 13);
+    const QTime time(16, 5, 9);
+    const TDateTime dt = EncodeDate(2026, 12, 13) + EncodeTime(16, 5, 9);
+    for (const char *name : {"en_US", "de_DE", "fr_FR", "es_ES", "en_GB"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        TFormatSettings fs;
+        FillFormatSettings(fs, locale);
+        EXPECT_EQ(FormatDateTime(fs.ShortDateFormat, dt, fs), locale.toString(date, QLocale::ShortFormat).toStdString())
+            << name;
+        EXPECT_EQ(FormatDateTime(fs.LongDateFormat, dt, fs), locale.toString(date, QLocale::LongFormat).toStdString())
+            << name;
+        EXPECT_EQ(FormatDateTime(fs.ShortTimeFormat, dt, fs), locale.toString(time, QLocale::ShortFormat).toStdString())
+            << name;
+        const std::string all = DateTimeToStr(dt, fs);
+        const std::string shortTime = FormatDateTime(fs.ShortTimeFormat, dt, fs);
+        EXPECT_EQ(all.find(shortTime, all.find(shortTime) + 1), std::string::npos) << all;
+        EXPECT_NE(all.find(locale.toString(date, QLocale::ShortFormat).toStdString()), std::string::npos) << all;
+        TDateTime back = 0;
+        ASSERT_TRUE(TryStrToDateTime(all, back, fs)) << all;
+        EXPECT_NEAR(back, dt, 1e-6) << all;
+    }
 }
 
 // The desktop's opener tells whether a mail program took the link: a failing

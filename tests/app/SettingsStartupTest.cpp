@@ -2,6 +2,7 @@
 
 #include "app/IniSettings.h"
 #include "app/SettingsStartup.h"
+#include "platform/FormatSettings.h"
 #include "service/Servers.h"
 #include "support/TestSupport.h"
 
@@ -91,6 +92,34 @@ TEST(SettingsStartup, EmptyDefaultFollowsTheLocale) {
     TSettingsStartup r = RunSettingsStartup(old, 1033);
     EXPECT_EQ(r.ActiveSection, "Service3");
     EXPECT_EQ(r.ServiceName, "NWSAPI");
+}
+
+TEST(SettingsStartup, FirstStartTakesTheUsersLanguagePackAndUnits) {
+    const struct { int id; const char *language; bool metric; const char *pack, *scale; } cases[] = {
+        {1031, "de", true, "DEU", "1"}, {1036, "fr", true, "FRA", "1"}, {3082, "es", true, "ESN", "1"},
+        {1033, "en", false, "", ""},    {2057, "en", true, "", "1"},    {1043, "nl", true, "", "1"},
+    };
+    for (const auto &c : cases) {
+        TempProfile p;
+        TIniSettings ini(p.Root() + "Tolvu.ini");
+        TFormatSettings locale;
+        locale.LocaleId = c.id;
+        locale.Language = c.language;
+        locale.Metric = c.metric;
+        const TSettingsStartup r = RunSettingsStartup(ini, locale);
+        EXPECT_EQ(ini.ReadString(r.ActiveSection, "Language", ""), c.pack) << c.language;
+        EXPECT_EQ(ini.ReadString("Wx", "Scale", ""), c.scale) << c.language;
+        EXPECT_EQ(ini.ReadString("Wx", "Speed", ""), c.scale) << c.language;
+        TIniSettings disk(p.Root() + "Tolvu.ini");
+        EXPECT_EQ(disk.ReadString(r.ActiveSection, "Language", ""), c.pack) << c.language;
+
+        // Later starts leave the user's own choices alone.
+        ini.WriteString(r.ActiveSection, "Language", "ENU");
+        ini.WriteInteger("Wx", "Scale", 0);
+        RunSettingsStartup(ini, locale);
+        EXPECT_EQ(ini.ReadString(r.ActiveSection, "Language", ""), "ENU");
+        EXPECT_EQ(ini.ReadString("Wx", "Scale", ""), "0");
+    }
 }
 
 TEST(SettingsStartup, FileNumberedTheOtherWayRoundKeepsItsNumbering) {

@@ -1,4 +1,6 @@
 #include "mainwindow/AdvisoryView.h"
+#include "lang/LangApply.h"
+#include "lang/ResourceMap.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,43 @@ TEST_F(AdvisoryViewTest, ListsEveryAlertAndShowsTheFirst) {
     svc.Mem()->Delete(1);
     view.clbAdvisoriesClick();
     EXPECT_EQ(view.glHeadline->text(), "FLOOD WATCH");
+}
+
+TEST_F(AdvisoryViewTest, NewLanguageKeepsTheSelectedAlertAndTranslatesItsCaptions) {
+    TMemAlertItem *a = svc.Mem()->AddAlert("Winter Storm Warning", EncodeDate(2026, 12, 13));
+    a->Headline = "Winter Storm Warning until Sunday";
+    a->Description = "Heavy snow expected.";
+    a->Web = "https://alerts.example/1";
+    TMemAlertItem *b = svc.Mem()->AddAlert("Flood Watch", 0);
+    b->Headline = "Flood Watch";
+    b->Description = "Heavy rain may cause flooding.";
+    view.ShowAlerts(&svc);
+    view.clbAdvisories->setCurrentRow(1);
+
+    ApplyLanguageToForm(ResourceMap(), std::string(TOLVU_SOURCE_DIR) + "/data/lang/Data", "DEU", &view);
+    view.Retranslate(QString::fromUtf8("Kein Link zur Warnung"), QString::fromUtf8("Keine Warnungen."));
+    EXPECT_EQ(view.gLabel7->text(), QString::fromUtf8("Für Ihre REGION"));
+    EXPECT_EQ(view.gLabel12->text(), QString::fromUtf8("Gültig bis: "));
+    EXPECT_EQ(view.glHeadline->text(), "FLOOD WATCH");
+    EXPECT_EQ(view.mAdvisory->toPlainText(), "Heavy rain may cause flooding.");
+    EXPECT_EQ(view.glAlertLink->text(), QString::fromUtf8("Kein Link zur Warnung"));
+    view.glAlertLinkClick();
+    EXPECT_TRUE(opened.empty());
+
+    // A refresh of the same alerts stays on the one being read.
+    view.ShowAlerts(&svc);
+    EXPECT_EQ(view.clbAdvisories->currentRow(), 1);
+    EXPECT_EQ(view.glHeadline->text(), "FLOOD WATCH");
+    view.clbAdvisories->setCurrentRow(0);
+    view.glAlertLinkClick();
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://alerts.example/1"}));
+
+    // Without alerts the page speaks the language too.
+    svc.Mem()->Delete(1);
+    svc.Mem()->Delete(0);
+    view.ShowAlerts(&svc);
+    view.Retranslate(QString::fromUtf8("Aucun lien vers l'alerte"), QString::fromUtf8("Aucune alerte."));
+    EXPECT_EQ(view.mAdvisory->toPlainText(), QString::fromUtf8("Aucune alerte."));
 }
 
 TEST_F(AdvisoryViewTest, EmptyCollectionSaysSoAndMissingCollectionClears) {

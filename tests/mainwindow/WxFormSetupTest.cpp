@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "app/IniSettings.h"
@@ -99,13 +100,32 @@ TEST_F(WxFormSetup, FrenchReachesTheWindowAndIsRemembered) {
     EXPECT_EQ(form.Settings().ReadString("Options", "Language", ""), "FRA");
     // Gradient labels carry their text as a caption.
     EXPECT_EQ(form.glForecast->Caption(), QString::fromUtf8("Prévisions"));
-    EXPECT_EQ(form.glTitle->text(), "Conditions actuelles");
+    EXPECT_EQ(form.glTitle->text(), QString::fromUtf8("Météo actuelle"));
     EXPECT_EQ(form.iLanguage->Caption(), "FRA");
     EXPECT_TRUE(form.iLanguage->toolTip().startsWith(QString::fromUtf8("français")));
 
     // An unknown code changes nothing.
     EXPECT_FALSE(form.LoadLanguage("XXX"));
     EXPECT_EQ(form.iLanguage->Caption(), "FRA");
+}
+
+TEST_F(WxFormSetup, LanguageChosenInSetupLeavesTheUpdateAddressAndGoesOnCancel) {
+    TFormatSettings::Global().LocaleId = 1031;  // a first start on AccuWeather, which speaks German
+    TWxForm form;
+    ASSERT_EQ(form.iLanguage->Caption(), "ENU");
+    const std::string url = form.Settings().ReadString("Options", "URL", "");
+    ASSERT_FALSE(url.empty());
+    form.SetupExec = [&](TWxSetupDlg &dlg) {
+        form.Service()->SetLanguage("DEU");  // what the chooser's OK does
+        EXPECT_EQ(form.iLanguage->Caption(), "DEU");
+        EXPECT_EQ(dlg.URL->text().toStdString(), url);
+        return static_cast<int>(QDialog::Rejected);
+    };
+    form.ShowSetup(1);
+    EXPECT_EQ(form.iLanguage->Caption(), "ENU");
+    EXPECT_EQ(form.glTitle->text(), "Current Conditions");
+    EXPECT_EQ(form.Settings().ReadString("Options", "URL", ""), url);
+    EXPECT_EQ(form.Service()->GetLanguage(), "ENU");
 }
 
 TEST_F(WxFormSetup, PrintOnTheCurrentPageExplainsItDoesNotPrint) {

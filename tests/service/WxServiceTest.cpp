@@ -151,7 +151,7 @@ TEST(WxService, ConvertSpeed) {
     EXPECT_EQ(svc->ConvertSpeed("NA"), "NA");
     ini.WriteInteger("Wx", "Speed", 1);
     const struct { const char *in, *out; } cases[] = {
-        {"10", "16"}, {"0", "0"}, {"3.5", "6"}, {"7.5", "12"}, {"25", "40"}, {"-2", "-3"},
+        {"10", "16"}, {"0", "0"}, {"3.5", "6"}, {"3.45", "6"}, {"7.5", "12"}, {"25", "40"}, {"-2", "-3"},
         {"5", "8"},                 // 8.0472
         {"0.31066", "0"},           // 0.49999..: down
         {"NA", "NA"}, {"", ""},     // not a number: unchanged

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +22,22 @@ std::string makeTempDir(const char *prefix) {
 }
 }  // namespace
 
-void PrepareTestProcess() {
+void PrepareTestProcess(int argc, char **argv) {
     static std::string base = makeTempDir("tolvu-test-");
     setenv("XDG_DATA_HOME", (base + "data").c_str(), 1);
     setenv("HOME", base.c_str(), 1);
-    setenv("LC_ALL", "C", 1);
+    std::string locale = "C";
+    const std::string option = "--tolvu-locale=";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind(option, 0) == 0) locale = argv[i] + option.size();
+    setenv("LC_ALL", locale.c_str(), 1);
+    setenv("LANG", locale.c_str(), 1);
+    // As the program runs once its QApplication exists: every category, LC_NUMERIC
+    // included, follows the user's locale.
+    if (!std::setlocale(LC_ALL, "")) {
+        std::fprintf(stderr, "locale %s is not installed (scripts/install-deps.sh generates it)\n", locale.c_str());
+        std::exit(2);
+    }
     std::atexit([] {
         std::error_code ec;
         fs::remove_all(base, ec);

@@ -8,8 +8,9 @@
 
 namespace httplib { class Server; }
 
-// Points XDG_DATA_HOME (and HOME) at fresh temporary folders for the whole process.
-void PrepareTestProcess();
+// Points XDG_DATA_HOME (and HOME) at fresh temporary folders for the whole process,
+// and sets the locale: C, or the one named by the option --tolvu-locale=de_DE.UTF-8.
+void PrepareTestProcess(int argc, char **argv);
 
 std::string FixturePath(const std::string &relative);
 std::string ReadFile(const std::string &path);

@@ -3,6 +3,6 @@
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    PrepareTestProcess();
+    PrepareTestProcess(argc, argv);
     return RUN_ALL_TESTS();
 }

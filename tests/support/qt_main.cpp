@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Widget tests never need a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    PrepareTestProcess();
+    PrepareTestProcess(argc, argv);
     TestApp app(argc, argv);
     PinFonts();
     return RUN_ALL_TESTS();

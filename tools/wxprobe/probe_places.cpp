@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "service/DataMod.h"
 #include "setup/USPSData.h"
+#include "platform/NumText.h"
 
 using nlohmann::json;
 
@@ -14,10 +15,8 @@ namespace {
 json failure(const std::string &why) { return json{{"error", why}}; }
 
 bool isNumber(const std::string &text) {
-    if (text.empty()) return false;
-    char *end = nullptr;
-    std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    double v = 0;
+    return TextToDouble(text, v);
 }
 
 }  // namespace
