@@ -221,6 +221,11 @@ bool &TWxForm::UseDialogPictures() {
     return on;
 }
 
+bool &TWxForm::StartMinimized() {
+    static bool on = false;
+    return on;
+}
+
 TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     setObjectName("WxForm");
     setWindowTitle(DisplayName());
@@ -228,6 +233,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     buildLayout();
     InstallSetupHooks();
     BuildAlertsTrayImagery();
+    InstallKeyboard();
     setFixedSize(621, 490);
     if (QScreen *scr = QGuiApplication::primaryScreen())
         move(scr->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -283,7 +289,7 @@ TWxForm::~TWxForm() {
     if (markerNotifier_) markerNotifier_->setEnabled(false);
     marker_.reset();
     settings_.UpdateFile();
-    EmptyCaches(ProgramPath(), ProfilePath());
+    EmptyCaches(ProgramPath(), CachePath());
 }
 
 std::string TWxForm::ProgramPath() const { return ::ProgramPath(); }
@@ -950,7 +956,7 @@ void TWxForm::RefreshForecastView() {
         startupSplash() = nullptr;
         if (everActivated_ || isVisible()) {
             show();
-        } else if (settings_.ReadBool("Options", "Minimize", false)) {
+        } else if (StartMinimized() || settings_.ReadBool("Options", "Minimize", false)) {
             MinimizeToTray();
         } else {
             show();

@@ -131,7 +131,7 @@ bool TWindowDownloads::ToFile(const std::string &url, const std::string &subFold
     if (Refuse && Refuse()) return false;
     const std::string name = SafeFileName(fileName);
     if (name.empty()) return false;
-    const std::string folder = ProfilePath() + NativePath(subFolder);
+    const std::string folder = CachePath() + NativePath(subFolder);
     if (!ForceDirectories(folder)) return false;
     const std::string target = folder + name;
     std::string tmpl = target + ".XXXXXX";
@@ -222,7 +222,7 @@ void TUpdateCheck::UpdateNow() {
 
 void TUpdateCheck::CheckForUpdate(bool silent) {
     if (TSplashScreen *s = splash()) s->StopTimer();
-    const std::string profile = ProfilePath();
+    const std::string profile = CachePath();
     if (downloads_.ToFile(UpdateAddress() + kUpdateVersionFile, "", UserName(), UserAgent(), kUpdateVersionFile)) {
         ::unlink((profile + kUpdateInstallerFile).c_str());
         const bool wanted = host_.Settings ? host_.Settings->ReadBool("Options", "Update", true) : true;
@@ -269,7 +269,7 @@ void TUpdateCheck::offerNewVersion() {
     e.Caption = kUpdateCaption;
     if (downloads_.ToFile(UpdateAddress() + kUpdateInstallerFile, "", UserName(), UserAgent(),
                           kUpdateInstallerFile)) {
-        const std::string path = ProfilePath() + kUpdateInstallerFile;
+        const std::string path = CachePath() + kUpdateInstallerFile;
         const int rc = host_.OpenLink ? host_.OpenLink(path) : (ShellOpen(path) ? 33 : 2);
         if (rc > 32) {
             if (host_.CloseProgram) host_.CloseProgram();
@@ -290,7 +290,7 @@ void TUpdateCheck::showPromotion() {
     TSplashScreen *s = splash();
     if (!s || notice_.Line2.empty()) return;
     if (!downloads_.ToFile(notice_.Line2, "", UserName(), PromotionUserAgent(), kUpdatePromoFile)) return;
-    QPixmap picture(QString::fromStdString(ProfilePath() + kUpdatePromoFile));
+    QPixmap picture(QString::fromStdString(CachePath() + kUpdatePromoFile));
     s = splash();  // the download pumped messages
     if (!s || picture.isNull()) return;
     std::string caption, target;

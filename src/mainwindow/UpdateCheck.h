@@ -25,7 +25,7 @@ public:
     TWindowDownloads(const TWindowDownloads &) = delete;
     TWindowDownloads &operator=(const TWindowDownloads &) = delete;
 
-    // Into ProfilePath() + subFolder + fileName (subFolder logical, "" or "Cache\").
+    // Into CachePath() + subFolder + fileName (subFolder logical, "" or "Cache\").
     // Refused while Refuse() says so. A success without a byte leaves no file;
     // a failure leaves any earlier file as it was.
     bool ToFile(const std::string &url, const std::string &subFolder, const std::string &userName,

@@ -149,6 +149,7 @@ public:
     TgLabel *glOptions = nullptr, *glTempColor = nullptr;
     QLabel *TempColorLabel = nullptr;
     TgCheckLabel *Tray = nullptr, *Notify = nullptr, *Minimize = nullptr, *cNotify = nullptr, *fNotify = nullptr;
+    TgCheckLabel *AutoStart = nullptr;  // start at login
     QGroupBox *gbColors = nullptr;
     TgLabel *glColor1 = nullptr, *glColor2 = nullptr, *glColor3 = nullptr;
     QLabel *glURL = nullptr, *EmailLabel = nullptr;
@@ -162,6 +163,7 @@ private:
     void buildLocationPage();
     void buildWeatherPage();
     void buildOptionsPage();
+    void keepTextReadable();
     void wireHandlers();
     bool hasSettings() const;
     void setOptionsModified();
