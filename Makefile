@@ -3,7 +3,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run demo test bench test-sanitize fuzz package clean
+.PHONY: all deps configure build run demo test scenarios bench test-sanitize fuzz package clean
 
 all: build
 
@@ -24,6 +24,10 @@ demo: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The scenarios alone; each keeps its screenshots and logs in $(BUILD)/scenarios/<name>/.
+scenarios: build
+	cd $(BUILD) && ctest -L scenario --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVU_BENCH=ON -DTOLVU_TESTS=OFF >/dev/null

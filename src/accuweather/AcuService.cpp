@@ -169,14 +169,16 @@ std::string TAcuService::GetLocationCaption() {
     if (!weather_) {
         if (!settings_) return "N/A";
         const std::string s = SectionName();
-        std::string r = settings_->ReadString(s, "CityName", "State College");
+        // No place of its own when none was chosen: a name here would pass
+        // for a location.
+        std::string r = settings_->ReadString(s, "CityName", "");
         std::string state = settings_->ReadString(s, "StateCode", "");
         std::string country = settings_->ReadString(s, "CountryCode", "");
         std::string loc = settings_->ReadString(s, "Location", "");
-        if (!state.empty()) r += ", " + state;
-        if (!country.empty()) r += ", " + country;
+        for (const std::string *part : {&state, &country})
+            if (!part->empty()) r += (r.empty() ? "" : ", ") + *part;
         // Coded locations ("cityId|...") mean nothing to a reader.
-        if (!loc.empty() && loc.find('|') == std::string::npos) r += " - " + loc;
+        if (!loc.empty() && loc.find('|') == std::string::npos) r += (r.empty() ? "" : " - ") + loc;
         return r;
     }
     AccuWx::TAcuLocal local = weather_->Root().Local();
@@ -541,5 +543,11 @@ TWxLocationRec TAcuService::GetSearchResult(int index) {
 
 TWxLocationRec TAcuService::LookupLocation(const std::string &id) {
     SearchLocations(id);
-    return GetSearchResult(0);
+    // The search for a code may list other cities too; only this one will do.
+    const std::vector<std::string> &ids = GetSearchIds();
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id) return GetSearchResult(int(i));
+    TWxLocationRec rec;
+    rec.ID = id;
+    return rec;
 }

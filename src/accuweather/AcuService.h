@@ -24,6 +24,7 @@ public:
     std::string GetEvent() const override { return Event; }
     TDateTime GetEffective() const override;  // the moment of the call
     TDateTime GetExpires() const override { return Issued; }
+    TDateTime GetSent() const override { return Issued; }
     std::string GetHeadline() const override { return Headline; }
     std::string GetDescription() const override { return Description; }
     std::string GetWeb() const override { return Web; }

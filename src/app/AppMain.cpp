@@ -10,6 +10,8 @@
 #include <QDesktopServices>
 #include <QLocale>
 #include <QPointer>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
@@ -152,10 +154,47 @@ static QIcon ProgramIcon() {
 }
 
 bool OpenWithDesktop(const std::string &target) {
-    const QString t = QString::fromStdString(target);
-    QUrl url = QUrl::fromUserInput(t);
+    // Web and mail links as they are; otherwise only a file the program named
+    // by its full path (help, a download). Other schemes never get through.
+    QUrl url;
+    if (IsWebLink(target)) {
+        url = QUrl(QString::fromStdString(target), QUrl::StrictMode);
+    } else if (!target.empty() && target.front() == '/' && QFileInfo(QString::fromStdString(target)).isFile()) {
+        url = QUrl::fromLocalFile(QString::fromStdString(target));
+    }
     if (!url.isValid()) return false;
+    if (url.scheme() == QLatin1String("mailto")) return OpenMailLink(QString::fromStdString(target));
     return QDesktopServices::openUrl(url);
+}
+
+bool OpenMailLink(const QString &link, int waitMs) {
+    // Handing the link on is not enough to know a mail program took it: the
+    // opener's exit tells, while the window keeps answering. Still running
+    // after the wait means a program is up with the message.
+    auto *opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({link});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start();
+    if (!opener->waitForStarted(3000)) {
+        delete opener;
+        return false;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (opener->state() != QProcess::NotRunning && t.elapsed() < waitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        opener->waitForFinished(20);
+    }
+    if (opener->state() != QProcess::NotRunning) {
+        // It finishes on its own; the mail program it started carries on.
+        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+        return true;
+    }
+    const bool ok = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    opener->deleteLater();
+    return ok;
 }
 
 int RunTolvu(int argc, char **argv) {
@@ -189,17 +228,25 @@ int RunTolvu(int argc, char **argv) {
         stopMessage(e.what(), "Application ID Creation Error.");
     }
     SetInstanceKey(key);
+    // Held until the loop ends. Taken before any window or dialog, so a second
+    // start during the first start's setup finds it too.
+    TInstanceClaim claim;
     bool running = false;
     try {
-        running = AnotherCopyRuns(key);
+        running = !claim.Claim(key);
     } catch (const std::exception &e) {
         stopMessage(e.what(), "Find Form Instance.");
     }
     if (running) return 0;
-    TInstanceLock instanceLock;
-    if (!key.empty()) instanceLock.Acquire(key);  // held until the loop ends
 
     QApplication app(argc, argv);
+    // Other starts only knock on the marker; their connections are dropped.
+    std::unique_ptr<QSocketNotifier> markerNotifier;
+    if (claim.Marker().Fd() >= 0) {
+        markerNotifier = std::make_unique<QSocketNotifier>(claim.Marker().Fd(), QSocketNotifier::Read);
+        QObject::connect(markerNotifier.get(), &QSocketNotifier::activated,
+                         [&claim] { claim.Marker().DrainPending(); });
+    }
     // Lets the desktop match the windows to the installed launcher and its icon.
     QGuiApplication::setDesktopFileName(QLatin1String(kAppId));
     QApplication::setWindowIcon(ProgramIcon());
@@ -222,9 +269,10 @@ int RunTolvu(int argc, char **argv) {
     ForceDirectories(ProfilePath());
     SeedSettingsFile(DataPath(), ProfilePath(), SettingsFileName());
 
-    SetApplicationTitle("Weather");
+    SetApplicationTitle("Tolvu");
     SetApplicationHelpFile("Tolvu.chm");
-    QApplication::setApplicationName("Weather");
+    QApplication::setApplicationName("Tolvu");
+    QGuiApplication::setApplicationDisplayName("Tolvu");
 
     std::unique_ptr<TExitAfterPaint> exitAfterPaint;
     if (const char *v = std::getenv("TOLVU_EXIT_AFTER_PAINT")) {
@@ -240,8 +288,12 @@ int RunTolvu(int argc, char **argv) {
         std::unique_ptr<QWidget> imageryOptions(
             factories.CreateImageryOptions ? factories.CreateImageryOptions(mainForm) : nullptr);
         // The first forecast refresh decides between window and tray; without one the window shows.
-        if (!mainForm.HandedOver()) mainForm.show();
-        rc = QApplication::exec();
+        // The window may have ended the program while it was made: a first start whose setup
+        // was cancelled, or an update that took over.
+        if (!mainForm.Closing()) {
+            if (!mainForm.HandedOver()) mainForm.show();
+            rc = QApplication::exec();
+        }
         imageryOptions.reset();
         progress.reset();
         delete splash.data();  // still there when no forecast refresh ever ran

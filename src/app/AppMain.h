@@ -3,6 +3,7 @@
 #include <string>
 
 class QLocale;
+class QString;
 struct TFormatSettings;
 
 int RunTolvu(int argc, char **argv);
@@ -11,5 +12,9 @@ int RunTolvu(int argc, char **argv);
 void FillFormatSettings(TFormatSettings &fs, const QLocale &locale);
 // Windows locale identifier of a Qt locale; 1033 for en_US, 0 when unknown.
 int WindowsLocaleId(const QLocale &locale);
-// The program's shell "Open": QDesktopServices for addresses and files.
+// The program's shell "Open": QDesktopServices for addresses and files; mail
+// links through OpenMailLink.
 bool OpenWithDesktop(const std::string &target);
+// Opens a mailto: link with xdg-open; false when no mail program took it
+// (the opener failed or reported failure within waitMs).
+bool OpenMailLink(const QString &link, int waitMs = 5000);

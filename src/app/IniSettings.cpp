@@ -4,10 +4,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 bool equalNoCase(const std::string &a, const std::string &b) {
@@ -27,17 +30,93 @@ std::string trim(const std::string &s) {
 
 TIniSettings::TIniSettings(std::string fileName) : fileName_(std::move(fileName)) { Reload(); }
 
+namespace {
+// Atomically writes text to path (temporary file, fsync, rename).
+bool writeWhole(const std::string &path, const std::string &text) {
+    const std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string lowered(const std::string &s) {
+    std::string r = s;
+    for (char &c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+}  // namespace
+
 bool TIniSettings::Reload() {
     sections_.clear();
-    std::ifstream in(fileName_, std::ios::binary);
-    if (!in) return false;
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    loadState_ = TIniLoad::Missing;
+    loadProblem_.clear();
+    damagedText_.clear();
+    if (fileName_.empty()) return false;
+    int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        loadState_ = TIniLoad::Unreadable;
+        loadProblem_ = std::strerror(errno);
+        return false;
     }
-    SetStrings(lines);
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        loadProblem_ = "not a regular file";
+    } else {
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                loadProblem_ = std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            text.append(buf, static_cast<size_t>(n));
+        }
+        if (loadProblem_.empty() && text.find('\0') != std::string::npos) loadProblem_ = "not a text file";
+    }
+    ::close(fd);
+    if (!loadProblem_.empty()) {
+        loadState_ = TIniLoad::Unreadable;
+        return false;
+    }
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t nl = text.find('\n', from);
+        if (nl == std::string::npos) nl = text.size();
+        std::string line = text.substr(from, nl - from);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        from = nl + 1;
+    }
+    if (parseLines(lines) > 0) {
+        loadState_ = TIniLoad::Damaged;
+        damagedText_ = std::move(text);
+    } else {
+        loadState_ = TIniLoad::Loaded;
+    }
     return true;
 }
 
@@ -171,28 +250,38 @@ std::vector<std::string> TIniSettings::GetStrings() const {
     return lines;
 }
 
-void TIniSettings::SetStrings(const std::vector<std::string> &lines) {
+void TIniSettings::SetStrings(const std::vector<std::string> &lines) { parseLines(lines); }
+
+int TIniSettings::parseLines(const std::vector<std::string> &lines) {
     sections_.clear();
-    Section *cur = nullptr;
+    // Lookups by lower-case name keep a file of many keys linear to read.
+    std::unordered_map<std::string, size_t> sectionAt;
+    std::vector<std::unordered_set<std::string>> keysOf;
+    size_t cur = std::string::npos;
+    int stray = 0;
     for (const std::string &raw : lines) {
         std::string line = trim(raw);
-        if (line.empty() || line[0] == ';') continue;
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[' && line.back() == ']') {
-            cur = &findOrAdd(trim(line.substr(1, line.size() - 2)));
+            const std::string name = trim(line.substr(1, line.size() - 2));
+            auto [it, added] = sectionAt.emplace(lowered(name), sections_.size());
+            if (added) {
+                sections_.push_back(Section{name, {}});
+                keysOf.emplace_back();
+            }
+            cur = it->second;
             continue;
         }
-        if (!cur) continue;
         size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = trim(line.substr(0, eq));
-        if (key.empty()) continue;
-        std::string value = line.substr(eq + 1);
+        std::string key = eq == std::string::npos ? std::string() : trim(line.substr(0, eq));
+        if (cur == std::string::npos || key.empty()) {
+            ++stray;
+            continue;
+        }
         // First occurrence wins, as a lookup would find it.
-        bool dup = false;
-        for (auto &e : cur->entries)
-            if (equalNoCase(e.key, key)) dup = true;
-        if (!dup) cur->entries.push_back(Entry{key, value});
+        if (keysOf[cur].insert(lowered(key)).second) sections_[cur].entries.push_back(Entry{key, line.substr(eq + 1)});
     }
+    return stray;
 }
 
 std::string TIniSettings::Text() const {
@@ -202,30 +291,11 @@ std::string TIniSettings::Text() const {
 }
 
 bool TIniSettings::UpdateFile() const {
-    if (fileName_.empty()) return false;
+    if (fileName_.empty() || WriteProtected()) return false;
     ++flushes_;
-    const std::string text = Text();
-    const std::string tmp = fileName_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    if (!damagedText_.empty()) {
+        if (!writeWhole(fileName_ + ".bad", damagedText_)) return false;
+        damagedText_.clear();
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), fileName_.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    return writeWhole(fileName_, Text());
 }

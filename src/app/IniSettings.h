@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+// How the last load went. A file that exists but cannot be read is never
+// written over; one with lines the program cannot place is kept as
+// "<name>.bad" before the first write.
+enum class TIniLoad { Missing, Loaded, Damaged, Unreadable };
+
 class TIniSettings {
 public:
     TIniSettings() = default;
@@ -12,7 +17,12 @@ public:
 
     const std::string &FileName() const { return fileName_; }
     void SetFileName(const std::string &name) { fileName_ = name; }
-    bool Reload();  // replaces the content with the file's
+    bool Reload();  // replaces the content with the file's; false when missing or unreadable
+    TIniLoad LoadState() const { return loadState_; }
+    // Why an unreadable file could not be read ("Permission denied").
+    const std::string &LoadProblem() const { return loadProblem_; }
+    // True while writes are refused (the file on disk could not be read).
+    bool WriteProtected() const { return loadState_ == TIniLoad::Unreadable; }
 
     std::string ReadString(const std::string &section, const std::string &key, const std::string &def) const;
     // Decimal, or hexadecimal after "0x"; anything else yields def.
@@ -39,7 +49,8 @@ public:
     void SetStrings(const std::vector<std::string> &lines);
     std::string Text() const;
 
-    // Writes the file. False (and the old file untouched) when it cannot.
+    // Writes the file. False (and the old file untouched) when it cannot or
+    // must not (WriteProtected). A damaged file is first copied to "<name>.bad".
     bool UpdateFile() const;
     int FlushCount() const { return flushes_; }
 
@@ -52,7 +63,13 @@ private:
     const Section *find(const std::string &name) const;
     Section &findOrAdd(const std::string &name);
 
+    // Parses lines; returns how many could not be placed (stray text, keys before any section).
+    int parseLines(const std::vector<std::string> &lines);
+
     std::string fileName_;
     std::vector<Section> sections_;
+    TIniLoad loadState_ = TIniLoad::Missing;
+    std::string loadProblem_;
+    mutable std::string damagedText_;  // the damaged file as read, until it is kept as .bad
     mutable int flushes_ = 0;
 };

@@ -4,25 +4,37 @@
 
 #include "accuweather/AcuRegister.h"
 #include "app/IniSettings.h"
+#include "dialogs/MsgHook.h"
 #include "nws/NWSRegister.h"
 #include "nwsapi/NWSApiService.h"
+#include "openmeteo/OpenMeteoService.h"
 #include "service/Servers.h"
+#include "service/ServiceSections.h"
 
 std::string DefaultUpdateUrl() { return ServerBase(TServer::Update) + "/"; }
 
 namespace {
-// Returns the section of the live NWS service.
-std::string registerServices(TIniSettings &ini) {
+struct TLiveSections {
+    std::string Nws, World;
+};
+
+TLiveSections registerServices(TIniSettings &ini) {
     RegisterNwsService(ini);
     RegisterAcuService(ini);
-    return RegisterNwsApiService(ini);
+    TLiveSections s;
+    s.Nws = RegisterNwsApiService(ini);
+    s.World = RegisterOpenMeteoService(ini);
+    return s;
 }
 
-// US English starts on the live NWS service: the older NWS section reads feeds
-// the weather service has retired.
-std::string firstActiveSection(int localeId, const std::string &liveNwsSection) {
-    return localeId == 1033 ? liveNwsSection : "Service1";
+// US English starts on the live NWS service (the older NWS section reads feeds
+// the weather service has retired); everyone else on Open-Meteo, which covers
+// the world without a key (AccuWeather's feeds are gone).
+std::string firstActiveSection(int localeId, const TLiveSections &live) {
+    return localeId == 1033 ? live.Nws : live.World;
 }
+
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws);
 
 int sectionNumber(const std::string &section) {
     if (section.empty()) return -1;
@@ -33,7 +45,7 @@ int sectionNumber(const std::string &section) {
 
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     TSettingsStartup r;
-    const std::string liveNws = registerServices(ini);
+    const TLiveSections live = registerServices(ini);
     ini.UpdateFile();
 
     if (!ini.SectionExists("Service")) {
@@ -44,11 +56,27 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
         ini.UpdateFile();
     }
 
+    const bool first = r.FirstStart;
+    r = chooseActive(ini, localeId, liveNws);
+    r.FirstStart = first;
+    return r;
+}
+
+TSettingsStartup ChooseActiveSection(TIniSettings &ini, int localeId) {
+    int others = 0;
+    std::string liveNws = FindServiceSection(ini, kNwsApiServiceName, others);
+    if (liveNws.empty()) liveNws = "Service" + std::to_string(others);
+    return chooseActive(ini, localeId, liveNws);
+}
+
+namespace {
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws) {
+    TSettingsStartup r;
     // A [Service] section without its Default key is treated like an empty
     // Default, so the program never starts without an active section.
     std::string active = ini.ReadString("Service", "Default", "");
     if (active.empty()) {
-        active = firstActiveSection(localeId, liveNws);
+        active = firstActiveSection(localeId, live);
         ini.WriteString("Service", "Default", active);
     }
     r.ActiveSection = active;
@@ -56,6 +84,20 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     r.ServiceName = ini.ReadString(active, "Name", "NWS");
     r.LocationMissing = ini.ReadString(active, "Location", "").empty() && ini.ReadString(active, "Site", "").empty();
     return r;
+}
+}  // namespace
+
+bool ReportUnreadableSettings(const TIniSettings &ini) {
+    if (!ini.WriteProtected()) return false;
+    TMsgRequest r;
+    r.Message = "The settings file " + ini.FileName() + " cannot be read (" + ini.LoadProblem() + ").";
+    r.Detail = "The program runs on its default settings and leaves the file as it is; changes made now are "
+               "not saved. Check the file's owner and permissions, then start the program again.";
+    r.Icon = miCaution;
+    r.Button2 = "btnHidden";
+    r.Caption = "Settings File";
+    RequestMessage(r);
+    return true;
 }
 
 bool ConvertRadarSetting(TIniSettings &ini, const std::string &section, int serviceNumber,

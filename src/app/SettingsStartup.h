@@ -19,11 +19,19 @@ struct TSettingsStartup {
     bool FirstStart = false;       // there was no [Service] section
 };
 
-// Registers NWS, AccuWeather and the live NWS service and flushes; on a file
-// without [Service] initialises it and flushes again; then picks the active
-// section (an empty Default becomes the live NWS section for locale 1033 and
-// "Service1" otherwise).
+// Registers NWS, AccuWeather, the live NWS service and Open-Meteo and flushes;
+// on a file without [Service] initialises it and flushes again; then picks the
+// active section (an empty Default becomes the live NWS section for locale 1033
+// and Open-Meteo's otherwise).
 TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId);
+// The active-section choice alone, as a service reload makes it: registers
+// nothing and writes no file; an empty Default is chosen as above and set in
+// memory. FirstStart is always false in the result.
+TSettingsStartup ChooseActiveSection(TIniSettings &ini, int localeId);
+
+// Tells the user when the settings file exists but could not be read (the
+// program then runs on defaults and leaves the file alone). True when it told.
+bool ReportUnreadableSettings(const TIniSettings &ini);
 
 // Looks an image-set identifier up in the data module; true with its key.
 using TImageSetLookup = std::function<bool(const std::string &identifier, int &key)>;

@@ -1,5 +1,9 @@
 #include "app/Startup.h"
 
+#include <vector>
+
+#include "service/HttpClient.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +33,21 @@ const std::string &ApplicationTitle() { return g_title; }
 void SetApplicationTitle(const std::string &title) { g_title = title; }
 const std::string &ApplicationHelpFile() { return g_helpFile; }
 void SetApplicationHelpFile(const std::string &name) { g_helpFile = name; }
+namespace {
+THelpOpener &helpOpener() {
+    static THelpOpener opener;
+    return opener;
+}
+}  // namespace
+
+void SetHelpOpener(THelpOpener opener) { helpOpener() = std::move(opener); }
+
+bool OpenHelp(const std::string &topic) {
+    if (!helpOpener()) return false;
+    helpOpener()(topic);
+    return true;
+}
+
 const std::string &InstanceKey() { return g_instanceKey; }
 void SetInstanceKey(const std::string &key) { g_instanceKey = key; }
 
@@ -76,6 +95,39 @@ int DeleteFolderFiles(const std::string &folder) {
     }
     ::closedir(d);
     return deleted;
+}
+
+namespace {
+// "x.png.part-a1B2c3": the marker, then exactly six characters.
+bool isPartialDownload(const char *name) {
+    const char *marker = std::strstr(name, kPartialDownloadMarker);
+    const char *last = marker;
+    while (marker) {
+        last = marker;
+        marker = std::strstr(marker + 1, kPartialDownloadMarker);
+    }
+    return last && last != name && std::strlen(last) == std::strlen(kPartialDownloadMarker) + 6;
+}
+}  // namespace
+
+int RemovePartialDownloads(const std::string &folder, int depth) {
+    if (depth < 0 || !isRealDirectory(folder)) return 0;
+    const std::string dir = folder.back() == '/' ? folder : folder + "/";
+    DIR *d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    std::vector<std::string> subs;
+    while (dirent *e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        const std::string path = dir + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) subs.push_back(path);
+        else if (S_ISREG(st.st_mode) && isPartialDownload(e->d_name) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    for (const std::string &s : subs) removed += RemovePartialDownloads(s, depth - 1);
+    return removed;
 }
 
 void EmptyCaches(const std::string &programPath, const std::string &profilePath) {

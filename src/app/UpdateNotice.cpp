@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 #include "platform/Version.h"
 
@@ -43,6 +45,7 @@ std::vector<std::string> SplitNoticeLines(const std::string &text) {
 TUpdateNotice ReadUpdateNotice(const std::vector<std::string> &lines, bool updateWanted) {
     TUpdateNotice n;
     if (lines.empty()) return n;
+    n.Lines = lines;
     n.Action = NoticeActionCode(lines[0]);
     if (n.Action == 1 && !updateWanted) n.Action = 0;
     if (n.Action > 1) {
@@ -126,4 +129,92 @@ TMessageNotice ReadMessageNotice(const std::string &body) {
         m.Text = lines[0];
     }
     return m;
+}
+
+namespace {
+std::string lower(std::string s) {
+    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+std::string trim(const std::string &s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    const size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+bool endsWith(const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+}  // namespace
+
+TUpdatePackage FindUpdatePackage(const std::vector<std::string> &lines, const std::string &kind,
+                                 const std::string &arch) {
+    if (kind.empty() || arch.empty()) return {};
+    const std::string key = lower(kind + "-" + arch);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t eq = lines[i].find('=');
+        if (eq == std::string::npos || lower(trim(lines[i].substr(0, eq))) != key) continue;
+        const std::string value = trim(lines[i].substr(eq + 1));
+        const size_t blank = value.find_first_of(" \t");
+        if (blank == std::string::npos) return {};
+        TUpdatePackage p;
+        p.File = value.substr(0, blank);
+        p.Sha256 = lower(trim(value.substr(blank)));
+        const bool plainName = p.File.find_first_of("/\\") == std::string::npos && p.File != "." &&
+                               p.File != ".." && p.File[0] != '.';
+        const bool hex = p.Sha256.size() == 64 &&
+                         p.Sha256.find_first_not_of("0123456789abcdef") == std::string::npos;
+        std::string suffix = lower(kind);
+        suffix.insert(suffix.begin(), '.');
+        if (!plainName || !hex || !endsWith(lower(p.File), suffix)) return {};
+        return p;
+    }
+    return {};
+}
+
+std::string NoticeDownloadPage(const std::vector<std::string> &lines) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t eq = lines[i].find('=');
+        if (eq == std::string::npos || lower(trim(lines[i].substr(0, eq))) != "page") continue;
+        const std::string url = trim(lines[i].substr(eq + 1));
+        const std::string l = lower(url);
+        if (l.rfind("https://", 0) == 0 || l.rfind("http://", 0) == 0) return url;
+        return {};
+    }
+    return {};
+}
+
+std::string SystemPackageKind() {
+    if (::access("/var/lib/dpkg/status", R_OK) == 0) return "deb";
+    if (::access("/var/lib/rpm", F_OK) == 0 || ::access("/usr/lib/sysimage/rpm", F_OK) == 0) return "rpm";
+    return {};
+}
+
+std::string SystemPackageArch(const std::string &kind) {
+    struct utsname u {};
+    if (::uname(&u) != 0) return {};
+    const std::string m = u.machine;
+    if (kind == "rpm") return m == "i686" || m == "i586" ? "i686" : m;
+    if (kind != "deb") return {};
+    if (m == "x86_64") return "amd64";
+    if (m == "aarch64") return "arm64";
+    if (m == "armv7l" || m == "armv6l") return "armhf";
+    if (m == "i386" || m == "i486" || m == "i586" || m == "i686") return "i386";
+    if (m == "ppc64le") return "ppc64el";
+    return m;  // riscv64, s390x, ... are spelled alike
+}
+
+bool NoticeSourceTrusted(const std::string &effectiveUrl) {
+    const std::string u = lower(effectiveUrl);
+    if (u.rfind("https://", 0) == 0) return true;
+    if (u.rfind("http://", 0) != 0) return false;
+    const std::string rest = u.substr(7);
+    const size_t end = rest.find_first_of("/?#");
+    std::string host = rest.substr(0, end);
+    if (const size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+    if (!host.empty() && host[0] == '[') host = host.substr(0, host.find(']') + 1);
+    else if (const size_t colon = host.find(':'); colon != std::string::npos) host = host.substr(0, colon);
+    const bool loopbackV4 =
+        host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos;
+    return host == "localhost" || host == "[::1]" || loopbackV4;
 }

@@ -18,6 +18,7 @@ int NoticeActionCode(const std::string &firstLine);
 struct TUpdateNotice {
     int Action = 0;
     std::string Line2, Line3;
+    std::vector<std::string> Lines;  // the whole notice, first line included
 };
 
 // Reads the notice lines. A new-version code (1) counts only while updates
@@ -61,6 +62,31 @@ struct TMessageNotice {
 // The message file: more than 10 bytes, first line the caption, second the
 // text. A file of one line shows that line under the program's name.
 TMessageNotice ReadMessageNotice(const std::string &body);
+
+// A new-version notice may name, on the lines after its first, the packages
+// beside it on the server and the download page:
+//   deb-amd64=tolvu_2.1.0_amd64.deb <SHA-256 of the file, 64 hex digits>
+//   page=https://example.org/download/
+// Readers that know only the first line skip these lines.
+struct TUpdatePackage {
+    std::string File;    // a plain file name
+    std::string Sha256;  // lower-case hex
+    bool Valid() const { return !File.empty() && Sha256.size() == 64; }
+};
+// The package for a kind ("deb", "rpm") and architecture in that kind's
+// naming; invalid when the notice names none, or names it unusably (a path,
+// another kind's file, a digest that is not 64 hex digits).
+TUpdatePackage FindUpdatePackage(const std::vector<std::string> &lines, const std::string &kind,
+                                 const std::string &arch);
+// The "page=" address when it is a web address, else empty.
+std::string NoticeDownloadPage(const std::vector<std::string> &lines);
+// The package kind this system installs ("deb" where dpkg keeps its database,
+// "rpm" where rpm does, else empty) and the machine in that kind's naming.
+std::string SystemPackageKind();
+std::string SystemPackageArch(const std::string &kind);
+// Only a notice that came over https (or from this machine) may name what is
+// installed: its digest is what the package is checked against.
+bool NoticeSourceTrusted(const std::string &effectiveUrl);
 
 // Splits text at CR LF, LF or CR.
 std::vector<std::string> SplitNoticeLines(const std::string &text);

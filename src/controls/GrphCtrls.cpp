@@ -1,5 +1,7 @@
 #include "controls/GrphCtrls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -119,9 +121,63 @@ QPainterPath LabelShape(const QRectF &r, unsigned rc, int radius, bool vertical)
     return path;
 }
 
+// ---------------------------------------------------------------- accessibility
+
+namespace {
+// Captions carry spacing for the eye ("25.9 F "); a reader needs none of it.
+QString captionOf(const QWidget *w) {
+    if (auto *g = qobject_cast<const TgLabel *>(w)) return g->Caption().simplified();
+    if (auto *n = qobject_cast<const TnLabel *>(w)) return n->Caption().simplified();
+    return {};
+}
+
+class TLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TLabelAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        const QWidget *w = widget();
+        const bool named = !w->accessibleName().isEmpty();
+        switch (t) {
+        case QAccessible::Name:
+            return named ? w->accessibleName() : captionOf(w);
+        case QAccessible::Description:
+            if (!w->accessibleDescription().isEmpty() || !named) return QAccessibleWidget::text(t);
+            return captionOf(w);
+        case QAccessible::Value:
+            return named ? text(QAccessible::Description) : captionOf(w);
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface *labelFactory(const QString &, QObject *o) {
+    auto *w = qobject_cast<QWidget *>(o);
+    if (w && (qobject_cast<TgLabel *>(o) || qobject_cast<TnLabel *>(o))) return new TLabelAccessible(w);
+    return nullptr;
+}
+
+// A reader that asked before keeps what it heard unless told of the change.
+void announceCaption(QWidget *w) {
+    if (!QAccessible::isActive()) return;
+    const bool asValue = !w->accessibleName().isEmpty();
+    QAccessibleEvent e(w, asValue ? QAccessible::DescriptionChanged : QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&e);
+}
+// What a screen reader hears of a label that draws itself: its accessible
+// name when one is set (what the value is, "Humidity") with the caption as
+// its value (the description, unless one is set), else the caption as its
+// name. Installed by the first label made.
+void InstallLabelAccessibility() {
+    static const bool installed = (QAccessible::installFactory(labelFactory), true);
+    (void)installed;
+}
+}  // namespace
+
 // ---------------------------------------------------------------- TgLabel
 
 TgLabel::TgLabel(QWidget *parent) : QWidget(parent) {
+    InstallLabelAccessibility();
     setFont(QFont(QStringLiteral("Tahoma")));
     AdjustSize();
 }
@@ -169,6 +225,7 @@ void TgLabel::SetCaption(const QString &text) {
     caption_ = text;
     AdjustSize();
     update();
+    announceCaption(this);
     if (OnChange) OnChange(this, text);
 }
 
@@ -350,6 +407,7 @@ void TgCheckLabel::mousePressEvent(QMouseEvent *e) {
 // ---------------------------------------------------------------- TnLabel
 
 TnLabel::TnLabel(QWidget *parent) : TnControl(parent) {
+    InstallLabelAccessibility();
     style_.shadowColor = clGray;
     resize(64, 32);
 }
@@ -377,6 +435,7 @@ void TnLabel::SetCaption(const QString &text) {
     if (caption_ == text) return;
     caption_ = text;
     update();
+    announceCaption(this);
     if (OnChange) OnChange(this);
 }
 

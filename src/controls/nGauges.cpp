@@ -253,10 +253,11 @@ QImage DrawThermometer(bool alternate) {
     const QRectF tube(44, 8, 24, 212);
     const QPointF bulb(56, 222);
     const qreal bulbR = 15;
-    QPainterPath outline;
-    outline.addRoundedRect(tube, 12, 12);
-    outline.addEllipse(bulb, bulbR, bulbR);
-    outline = outline.simplified();
+    // One outline: the tube's walls run into the bulb, with no arc across the column.
+    QPainterPath tubePath, bulbPath;
+    tubePath.addRoundedRect(tube, 12, 12);
+    bulbPath.addEllipse(bulb, bulbR, bulbR);
+    const QPainterPath outline = tubePath.united(bulbPath);
     QRadialGradient liquid(bulb, bulbR, bulb - QPointF(5, 5));
     liquid.setColorAt(0, alternate ? QColor(255, 170, 120) : QColor(255, 140, 140));
     liquid.setColorAt(1, alternate ? QColor(170, 60, 0) : QColor(170, 0, 0));
@@ -353,6 +354,12 @@ void TOverlayImage::SetCenter(bool on) {
     update();
 }
 
+void TOverlayImage::SetProportional(bool on) {
+    if (proportional_ == on) return;
+    proportional_ = on;
+    update();
+}
+
 void TOverlayImage::ApplyAutoSize() {
     if (autoSize_ && !picture_.isNull()) resize(picture_.size());
 }
@@ -360,6 +367,11 @@ void TOverlayImage::ApplyAutoSize() {
 QSize TOverlayImage::sizeHint() const { return picture_.isNull() ? QSize(100, 200) : picture_.size(); }
 
 QRect TOverlayImage::DestRect() const {
+    if (stretch_ && proportional_ && !picture_.isNull()) {
+        const QSize fit = picture_.size().scaled(size(), Qt::KeepAspectRatio);
+        if (center_) return QRect(QPoint((width() - fit.width()) / 2, (height() - fit.height()) / 2), fit);
+        return QRect(QPoint(0, 0), fit);
+    }
     if (stretch_) return rect();
     const QSize s = !picture_.isNull() ? picture_.size() : background_.size();
     if (center_) return QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s);
@@ -443,8 +455,9 @@ void TCustomGauge::SetValue(int v) {
     update();
 }
 
-void TCustomGauge::SetAlpha(int v) { Store(p_.alpha, v); }
-void TCustomGauge::SetBeta(int v) { Store(p_.beta, v); }
+// Markers stay on the scale: a value from a server may be anything.
+void TCustomGauge::SetAlpha(int v) { Store(p_.alpha, std::clamp(v, std::min(p_.min, p_.max), std::max(p_.min, p_.max))); }
+void TCustomGauge::SetBeta(int v) { Store(p_.beta, std::clamp(v, std::min(p_.min, p_.max), std::max(p_.min, p_.max))); }
 void TCustomGauge::SetAlphaSize(int v) {
     p_.alphaSize = v;
     update();
@@ -478,7 +491,15 @@ void TCustomGauge::changeEvent(QEvent *e) {
     TOverlayImage::changeEvent(e);
 }
 
-TSlide TCustomGauge::Slide() const { return SlideRect(p_, size(), Picture().size(), Stretch()); }
+TSlide TCustomGauge::Slide() const {
+    if (p_.Round() || !Stretch()) return SlideRect(p_, size(), Picture().size(), Stretch());
+    // The column follows the picture wherever it is drawn.
+    const QRect d = DestRect();
+    TSlide s = SlideRect(p_, d.size(), Picture().size(), true);
+    s.left += d.left();
+    s.top += d.top();
+    return s;
+}
 
 void TCustomGauge::DoAlphaChange() {
     if (OnAlphaChange) OnAlphaChange(this);
@@ -654,6 +675,20 @@ void TTemperature::SetStyle(TGaugeStyles s) {
         p_.slideY = 36;
         update();
     }
+}
+
+void TTemperature::DoDrawItem(QPainter &p, int value, QRect anchor) {
+    if (OnDrawItem) {
+        OnDrawItem(this, p, value, anchor);
+        return;
+    }
+    const QPoint a = anchor.topLeft();
+    p.save();
+    p.setFont(font());
+    p.setPen(Q(fontColor_));
+    p.drawText(QRect(a.x(), a.y() - 500, 1000, 1000), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+               prefix_ + QString::number(value) + postfix_);
+    p.restore();
 }
 
 TCompass::TCompass(QWidget *parent) : TRoundGauge(parent) {

@@ -140,6 +140,10 @@ public:
     void SetAutoSize(bool on);
     bool Center() const { return center_; }
     void SetCenter(bool on);
+    // With Stretch: keep the picture's shape, as large as the control allows,
+    // leaving room beside it (a scale's labels, say).
+    bool Proportional() const { return proportional_; }
+    void SetProportional(bool on);
 
     TPaintEvent OnPaint;
 
@@ -163,6 +167,7 @@ private:
     bool stretch_ = false;
     bool autoSize_ = false;
     bool center_ = false;
+    bool proportional_ = false;
 };
 
 class TCustomGauge : public TOverlayImage {
@@ -311,6 +316,9 @@ public:
 
 protected:
     QString ForeResourceName() const override { return QStringLiteral("THERMOMETER00.PNG"); }
+    // Beside the mark rather than centred on its end, so a minus sign never
+    // runs into the mark and -20 cannot pass for 20.
+    void DoDrawItem(QPainter &, int value, QRect anchor) override;
 };
 
 class TCompass : public TRoundGauge {

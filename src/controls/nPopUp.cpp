@@ -648,3 +648,8 @@ void TnPopUp::Hide() {
     StopHideTimer();
     hide();
 }
+
+void TnPopUp::mouseReleaseEvent(QMouseEvent *e) {
+    TCustomPopUp::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit Clicked();
+}

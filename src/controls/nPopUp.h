@@ -298,4 +298,11 @@ public:
     // that many milliseconds. False when there is nothing to show.
     bool Show(const QString &text, const QPoint &point, int duration);
     void Hide();
+
+signals:
+    // A left click on the pop-up outside its close button.
+    void Clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
 };

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "controls/nPopUp.h"
 #include "dialogs/MsgHook.h"
 #include "platform/Paths.h"
 #include "platform/Sound.h"
@@ -118,23 +119,37 @@ bool MsgIconLookup(int code, int &picture, int &soundIndex) {
     }
 }
 
-std::string WrapForLabel(const std::string &text, int labelWidth, int firstCharWidth) {
-    if (text.empty()) return text;
-    // A label narrower than one character would otherwise give a budget of 0 and never finish.
-    const std::size_t n = static_cast<std::size_t>(std::max(1, labelWidth / (std::max(0, firstCharWidth) + 2)));
-    if (text.size() <= n) return text;
-    std::string out;
-    out.reserve(text.size() + text.size() / n + 1);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::string piece = text.substr(pos, n);
-        const std::size_t blank = piece.rfind(' ');
-        if (blank != std::string::npos) {
-            piece.resize(blank + 1);
-        } else {
-            piece += ' ';
+QString WrapForLabel(const QString &text, const QFontMetrics &metrics, int labelWidth) {
+    const QChar zwsp(0x200B);
+    QString out;
+    out.reserve(text.size() + 8);
+    int i = 0;
+    while (i < text.size()) {
+        if (text[i].isSpace()) {
+            out += text[i++];
+            continue;
         }
-        pos += blank != std::string::npos ? blank + 1 : n;
+        int j = i;
+        while (j < text.size() && !text[j].isSpace()) ++j;
+        const QString word = text.mid(i, j - i);
+        i = j;
+        if (metrics.horizontalAdvance(word) <= labelWidth) {
+            out += word;
+            continue;
+        }
+        // Whole characters only: a surrogate pair stays together.
+        QString piece;
+        for (int k = 0; k < word.size();) {
+            const int len = word[k].isHighSurrogate() && k + 1 < word.size() && word[k + 1].isLowSurrogate() ? 2 : 1;
+            const QString ch = word.mid(k, len);
+            if (!piece.isEmpty() && metrics.horizontalAdvance(piece + ch) > labelWidth) {
+                out += piece;
+                out += zwsp;
+                piece.clear();
+            }
+            piece += ch;
+            k += len;
+        }
         out += piece;
     }
     return out;
@@ -151,8 +166,9 @@ QPixmap MsgDialogPicture(int n) {
 
 TMsgDialog::TMsgDialog(QWidget *owner) : QDialog(owner) {
     setWindowTitle("Message");
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A title and a close box only: nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     QFont f("Tahoma");
     f.setPointSize(8);
     setFont(f);
@@ -224,14 +240,12 @@ void TMsgDialog::reject() { done(2); }
 void TMsgDialog::Prepare(const std::string &message, const std::string &detail, bool showAsk, int icon,
                          const QPixmap &picture, const std::string &button2, const std::string &button1,
                          const std::string &caption) {
-    const QFontMetrics fm(font());
-    auto wrap = [&](QLabel *label, const std::string &text) {
-        const int first = text.empty() ? 0 : fm.horizontalAdvance(QChar(static_cast<unsigned char>(text[0])));
-        return q(WrapForLabel(text, label->width(), first));
+    auto wrap = [](QLabel *label, const std::string &text) {
+        return WrapForLabel(q(text), QFontMetrics(label->font()), label->width());
     };
     if (!detail.empty()) {
         Detail->setText(wrap(Detail, detail));
-        Message->setText(q(message));
+        Message->setText(wrap(Message, message));
     } else {
         Detail->hide();
         Message->setMinimumHeight(78);
@@ -241,6 +255,9 @@ void TMsgDialog::Prepare(const std::string &message, const std::string &detail, 
         Message->setAutoFillBackground(true);
         Message->setText(wrap(Message, message));
     }
+    // Each label as tall as its wrapped text, so the scroll box reaches the last line.
+    for (QLabel *l : {Message, Detail})
+        if (!l->isHidden()) l->setMinimumHeight(std::max(l->minimumHeight(), l->heightForWidth(l->width())));
     cbAsk->setVisible(showAsk);
     applyCaption(Button2, button2);
     applyCaption(Button1, button1);
@@ -307,8 +324,28 @@ int MsgBoxAsk(QWidget *owner, const std::string &message, const std::string &det
     return ShowMsgDialog(owner, message, detail, &ask, icon, button2, button1, caption);
 }
 
+int IconKindSoundIndex(int iconKind) {
+    switch (iconKind) {
+    case ikApplication: return 0;
+    case ikError: return 3;
+    case ikInformation: return 4;
+    case ikQuestion: return 5;
+    case ikWarning: return 6;
+    default: return -1;
+    }
+}
+
+void InstallIconSoundPlayer() {
+    SetIconSoundPlayer([](TIconKind kind) {
+        const int index = IconKindSoundIndex(kind);
+        if (MsgDialogSettings().PlaySounds && index >= 0 && !SchemeSound(index).empty())
+            PlayEventSound(SchemeSound(index));
+    });
+}
+
 void InstallMsgDialogHandler() {
     LoadSchemeSounds();
+    InstallIconSoundPlayer();
     SetMsgHandler([](const TMsgRequest &r) {
         TMsgAnswer a;
         bool ask = r.ShowAsk;

@@ -5,6 +5,7 @@
 #include <string>
 
 class QCheckBox;
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -28,13 +29,19 @@ const std::string &SchemeSound(int index);
 void LoadSchemeSounds();
 void SetSchemeSound(int index, const std::string &eventId);
 
+// Scheme-sound index of a pop-up or balloon icon kind; -1 for none.
+int IconKindSoundIndex(int iconKind);
+// Makes the pop-up windows and balloons play their icon kind's scheme sound.
+void InstallIconSoundPlayer();
+
 // Picture (0..4) and scheme-sound index of an icon code; false when the code
 // is not one of 0, 16, 32, 48, 64.
 bool MsgIconLookup(int code, int &picture, int &soundIndex);
 
-// Inserts blanks so the label's own word wrap can break long words: the
-// budget is labelWidth / (firstCharWidth + 2) characters.
-std::string WrapForLabel(const std::string &text, int labelWidth, int firstCharWidth);
+// Lets a label's word wrap break a word wider than the label: such a word is
+// cut, by characters, into pieces that fit, joined by an invisible break
+// (U+200B). Words that fit, and the blanks between them, stay as they are.
+QString WrapForLabel(const QString &text, const QFontMetrics &metrics, int labelWidth);
 
 // Picture n (0 generic, 1 question, 2 information, 3 stop, 4 caution), 56 x 56.
 // Prefers ProgramPath() + "Images/dialog/<n>.png", then the resource
@@ -86,5 +93,6 @@ int MsgBoxDetail(QWidget *owner, const std::string &message, const std::string &
 int MsgBoxAsk(QWidget *owner, const std::string &message, const std::string &detail, bool &ask, int icon = 0,
               const std::string &button2 = "", const std::string &button1 = "", const std::string &caption = "");
 
-// Makes this dialog the handler of core's message requests.
+// Makes this dialog the handler of core's message requests, and installs
+// the pop-ups' sound player.
 void InstallMsgDialogHandler();

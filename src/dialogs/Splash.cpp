@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "platform/Paths.h"
+#include "platform/Shell.h"
 #include "platform/Version.h"
 #include "service/Servers.h"
 
@@ -157,10 +158,25 @@ QPixmap DrawMakerLogo(QSize size, bool badge) {
 }
 
 void OpenSite(const std::string &address) {
-    if (!address.empty()) QDesktopServices::openUrl(QUrl(QString::fromStdString(address) + "/"));
+    if (!address.empty()) OpenWebLink(address + "/");
 }
 
 }  // namespace
+
+QString AboutCreditsText() {
+    const QString version = QString::asprintf("%d.%d.%d.%d", TOLVU_VERSION_MAJOR, TOLVU_VERSION_MINOR,
+                                              TOLVU_VERSION_PATCH, TOLVU_VERSION_BUILD);
+    return QStringLiteral(
+               "<b>Tolvu %1</b> &copy; Orv Software. Licence: proprietary, all rights reserved.<br>"
+               "Weather from the US National Weather Service, the US Naval Observatory and AccuWeather.<br>"
+               "Station and zone tables: NOAA National Weather Service (public domain). "
+               "ZIP codes, cities and counties: GeoNames, geonames.org (CC BY 4.0).<br>"
+               "Pictures: Meteocons by Bas Milius (MIT); Breeze icons by KDE (LGPL-3+); "
+               "famfamfam flags by Mark James (public domain). Sounds: freedesktop sound theme "
+               "(CC-BY-3.0, CC-BY-SA-3.0).<br>"
+               "The full licence texts are in THIRD-PARTY-NOTICES.md and the licenses folder.")
+        .arg(version);
+}
 
 QString SplashVersionText(int major, int minor, int release, int build) {
     if (major < 0 || minor < 0 || release < 0 || build < 0) return QStringLiteral("0.0.0.0");
@@ -230,6 +246,16 @@ TSplashScreen::TSplashScreen(QWidget *parent) : QDialog(parent) {
     btnHelp->setGeometry(326, 288, 75, 24);
     btnHelp->hide();
     connect(btnHelp, &QPushButton::clicked, this, [this] { done(1); });
+    Credits = label(QRect(16, 80, 468, 200));
+    Credits->setObjectName("Credits");
+    Credits->setTextFormat(Qt::RichText);
+    Credits->setWordWrap(true);
+    Credits->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Credits->setText(AboutCreditsText());
+    Credits->setStyleSheet("background-color: rgba(20, 22, 28, 200); color: #e6e8ee; padding: 8px;"
+                           " border-radius: 6px;");
+    Credits->hide();
+
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setGeometry(409, 288, 75, 24);
     btnClose->hide();
@@ -325,12 +351,17 @@ bool TSplashScreen::eventFilter(QObject *watched, QEvent *event) {
         if (watched == iLogo1) OpenSite(ServerBase(TServer::NWSWeb));
         else if (watched == iLogo2) OpenSite(ServerBase(TServer::AccuWeb));
         else if (watched == iLogo3 || watched == OrvLogo) OpenSite(ServerBase(TServer::Update));
-        else if (watched == PromoLink && !PromoTarget.isEmpty()) QDesktopServices::openUrl(QUrl(PromoTarget));
+        else if (watched == PromoLink && !PromoTarget.isEmpty()) OpenWebLink(PromoTarget.toStdString());
     }
     return QDialog::eventFilter(watched, event);
 }
 
 int TSplashScreen::ExecAbout() {
+    // A promotion keeps its place; otherwise the credits show.
+    if (Ad->pixmap().isNull()) {
+        Credits->show();
+        Credits->raise();
+    }
     btnHelp->show();
     btnClose->show();
     btnClose->setDefault(true);

@@ -5,6 +5,9 @@
 #include <QString>
 #include <functional>
 
+// The About window's text: version, licence, sources of the data and artwork (rich text).
+QString AboutCreditsText();
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -49,6 +52,7 @@ public:
     QLabel *PromoLink = nullptr;
     QPushButton *btnHelp = nullptr;
     QPushButton *btnClose = nullptr;
+    QLabel *Credits = nullptr;  // About only: licence, version and where the data and artwork come from
     QTimer *Timer = nullptr;
 
 protected:

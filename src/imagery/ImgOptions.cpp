@@ -1,6 +1,7 @@
 #include "imagery/ImgOptions.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QSlider>
 
 #include "controls/GrphCtrls.h"
@@ -67,4 +68,13 @@ void TImgOptionForm::OptionsClickCheck(int row) {
 void TImgOptionForm::TransparencyChange() {
     if (!images_) return;
     images_->SetOpacity(TransparencyOpacity(Transparency->value(), Transparency->maximum()));
+}
+
+void TImgOptionForm::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        hide();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class QKeyEvent;
 class QSlider;
 class QListWidgetItem;
 class TclCheckListBox;
@@ -28,6 +29,9 @@ public:
 
     void OptionsClickCheck(int row);
     void TransparencyChange();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;  // Escape closes, as in any small window
 
 private:
     TCustomRxImage *images_ = nullptr;

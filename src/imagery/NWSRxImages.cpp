@@ -299,6 +299,8 @@ void TNWSRxImages::DrawLayer(QPainter &p, size_t position) {
 }
 
 void TNWSRxImages::DrawFrame() {
+    // A loop frame still being decoded: the picture stays as it is until it is ready.
+    if (OptionChecked("Radar") && !GifFrameReady()) return;
     if (target_ && target_->isNull())
         for (const TRxOverlay &o : overlays_)
             if (!o.Picture.isNull()) {

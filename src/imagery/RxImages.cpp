@@ -1,7 +1,10 @@
 #include "imagery/RxImages.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -9,6 +12,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dialogs/MsgHook.h"
+#include "imagery/ImageIO.h"
 #include "platform/Paths.h"
 #include "service/DataMod.h"
 #include "platform/TcpProbe.h"
@@ -23,29 +28,39 @@ bool SameText(const std::string &a, const std::string &b) {
            });
 }
 
-// A picture file, with every frame when it is a GIF.
-bool ReadPicture(const std::string &path, QImage &first, std::unique_ptr<TRxGif> &gif) {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setDecideFormatFromContent(true);
-    const bool isGif = reader.format() == "gif";
-    if (!isGif) {
-        first = reader.read();
-        gif.reset();
-        return !first.isNull();
+// Longest a decode may hold the window before it goes on from the event loop.
+constexpr int kDecodeSliceMs = 40;
+// Files larger than this are not read at all (replies are capped well below).
+constexpr qint64 kPictureFileLimit = 64 << 20;
+
+// A picture file checked against the budget; a loop's frames stay compressed.
+TPictureFault ReadPicture(const std::string &path, QImage &first, std::unique_ptr<TRxGif> &gif,
+                          TPictureInfo &info) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return TPictureFault::Unreadable;
+    if (file.size() > kPictureFileLimit) return TPictureFault::TooLarge;
+    const QByteArray data = file.readAll();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const TPictureFault fault = InspectPicture(reader, info);
+    if (fault != TPictureFault::None) return fault;
+    if (info.Gif && info.Frames > 1) {
+        auto g = std::make_unique<TRxGif>();
+        if (!g->Open(data, info.Frames, info.Size) || !g->Advance()) return TPictureFault::Unreadable;
+        first = g->Frame();
+        gif = std::move(g);
+        return TPictureFault::None;
     }
-    auto g = std::make_unique<TRxGif>();
-    for (;;) {
-        QImage img = reader.read();
-        if (img.isNull()) break;
-        const int delay = reader.nextImageDelay();
-        g->Frames.push_back(std::move(img));
-        g->DelaysMs.push_back(delay);
-        if (!reader.canRead()) break;
+    first = reader.read();
+    gif.reset();
+    if (first.isNull()) return TPictureFault::Unreadable;
+    if (std::int64_t(first.width()) * first.height() > kStillPixelBudget) {
+        first = QImage();
+        return TPictureFault::TooLarge;
     }
-    if (g->Frames.empty()) return false;
-    first = g->Frames.front();
-    gif = std::move(g);
-    return true;
+    return TPictureFault::None;
 }
 
 }  // namespace
@@ -348,7 +363,7 @@ const std::vector<std::string> &TCustomRxImage::LoadFrames(const std::string &ke
 }
 
 int TCustomRxImage::FrameCount() const {
-    if (frameGif_ && frameGif_->Frames.size() > 1) return int(frameGif_->Frames.size());
+    if (frameGif_ && frameGif_->Count() > 1) return frameGif_->Count();
     return int(frames_.size());
 }
 
@@ -357,7 +372,7 @@ QImage *TCustomRxImage::SetFrame(int index) {
     if (index >= FrameCount()) index = 0;
     if (index != frameIndex_) {
         frameIndex_ = index;
-        if (frameGif_ && index < int(frameGif_->Frames.size())) frameGif_->Current = index;
+        if (frameGif_ && index < frameGif_->Count()) frameGif_->Current = index;
         DrawFrame();
     }
     return target_;
@@ -378,27 +393,61 @@ void TCustomRxImage::SizeTarget(int w, int h) {
 void TCustomRxImage::DrawFrame() {
     if (frameIndex_ >= 0 && frameIndex_ < int(frames_.size()) &&
         (frames_[frameIndex_] != loadedFile_ || ForceReload)) {
+        const std::string &path = frames_[frameIndex_];
+        if (path == refusedFile_ && !ForceReload) return;  // said once; the target keeps what it shows
         QImage first;
         std::unique_ptr<TRxGif> gif;
-        if (!ReadPicture(frames_[frameIndex_], first, gif)) return;  // the target keeps what it shows
+        TPictureInfo info;
+        const TPictureFault fault = ReadPicture(path, first, gif, info);
+        if (fault != TPictureFault::None) {
+            refusedFile_ = path;
+            pictureProblem_ = PictureFaultText(path, fault, info);
+            if (fault == TPictureFault::TooLarge) {
+                TMsgRequest req;
+                req.Message = pictureProblem_;
+                req.Detail = "The picture shown before stays.";
+                req.Icon = miInformation;
+                req.Button2 = "btnHidden";
+                req.Caption = "Imagery";
+                RequestMessage(req);
+            }
+            return;
+        }
+        refusedFile_.clear();
+        pictureProblem_.clear();
         framePicture_ = std::move(first);
-        loadedFile_ = frames_[frameIndex_];
+        loadedFile_ = path;
         frameGif_ = frameIndex_ == 0 ? std::move(gif) : nullptr;
-        keyed_.clear();
+        keyed_ = TKeyedFrame{};
     }
-    if (frameGif_ && frameGif_->Frames.size() > 1) {
-        const int cur = std::clamp(frameGif_->Current, 0, int(frameGif_->Frames.size()) - 1);
-        frameInterval_ = std::max(10, frameGif_->DelaysMs[cur] / 2);
-    } else {
-        frameInterval_ = 160;
-    }
+    const bool loop = frameGif_ && frameGif_->Count() > 1;
+    if (!loop) frameInterval_ = 160;
     if (!target_ || framePicture_.isNull()) return;
+    if (!GifFrameReady()) return;
+    if (loop) frameInterval_ = std::max(10, frameGif_->DelayMs(frameGif_->Current) / 2);
     SizeTarget(framePicture_.width(), framePicture_.height());
-    const QImage &graphic = frameGif_ ? frameGif_->Frames[std::clamp(frameGif_->Current, 0,
-                                                                     int(frameGif_->Frames.size()) - 1)]
-                                      : framePicture_;
-    ComposeFrame(graphic, opacity_, keyAlpha_);
+    ComposeFrame(loop ? frameGif_->Frame() : framePicture_, opacity_, keyAlpha_);
     if (OnDrawn) OnDrawn(*this);
+}
+
+bool TCustomRxImage::GifFrameReady() {
+    if (!frameGif_ || frameGif_->Count() <= 1) return true;
+    // Without an event loop to come back from, decode to the end now.
+    const bool canWait = QCoreApplication::instance() != nullptr;
+    if (frameGif_->Advance(canWait ? kDecodeSliceMs : -1)) return true;
+    if (canWait && frameGif_->Decoded() >= 0) ScheduleDecode();
+    return false;
+}
+
+void TCustomRxImage::ScheduleDecode() {
+    if (decodeScheduled_) return;
+    if (!decodeContext_) decodeContext_ = std::make_unique<QObject>();
+    decodeScheduled_ = true;
+    // The context goes with the component, and the call with it.
+    QTimer::singleShot(0, decodeContext_.get(), [this] {
+        decodeScheduled_ = false;
+        DrawFrame();
+    });
 }
 
 void TCustomRxImage::ComposeFrame(const QImage &graphic, std::uint8_t opacity, std::uint8_t keyAlpha) {
@@ -412,10 +461,7 @@ void TCustomRxImage::ComposeFrame(const QImage &graphic, std::uint8_t opacity, s
     // picture then serves every opacity, and a loop keys each frame once.
     const bool painterOpacity = keyAlpha == 0;
     const int alphas = painterOpacity ? -1 : opacity << 8 | keyAlpha;
-    const size_t slot = frameGif_ ? size_t(std::max(0, frameGif_->Current)) : 0;
-    const size_t slotCount = frameGif_ ? std::max(frameGif_->Frames.size(), slot + 1) : 1;
-    if (keyed_.size() != slotCount) keyed_.resize(slotCount);
-    TKeyedFrame &k = keyed_[slot];
+    TKeyedFrame &k = keyed_;
     if (k.Picture.isNull() || k.Source != graphic.cacheKey() || k.Alphas != alphas) {
         KeyInto(graphic, painterOpacity ? 255 : opacity, keyAlpha, k.Picture);
         k.Source = graphic.cacheKey();
@@ -437,8 +483,8 @@ void TCustomRxImage::SetAnimating(bool on) {
     const bool was = animating_;
     animating_ = false;
     if (waitLoop_) waitLoop_->quit();
-    if (frameGif_ && frameGif_->Frames.size() > 1) {
-        frameGif_->Current = int(frameGif_->Frames.size()) - 1;
+    if (frameGif_ && frameGif_->Count() > 1) {
+        frameGif_->Current = frameGif_->Count() - 1;
         frameIndex_ = frameGif_->Current;
     } else {
         frameIndex_ = 0;

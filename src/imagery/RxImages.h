@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "imagery/ImageIO.h"
+
 class QEventLoop;
 class TCustomRxImage;
 
@@ -20,12 +22,6 @@ struct TRxOption {
     std::function<void(TRxOption &)> OnChange;  // raised when Checked changes
 };
 
-// A GIF file's frames as Qt composes them, with their delays.
-struct TRxGif {
-    std::vector<QImage> Frames;
-    std::vector<int> DelaysMs;
-    int Current = 0;
-};
 
 class TCustomRxImage {
 public:
@@ -116,6 +112,8 @@ public:
     const std::string &LoadedFile() const { return loadedFile_; }
     const QImage &FramePicture() const { return framePicture_; }
     const TRxGif *FrameGif() const { return frameGif_.get(); }
+    // Why the last picture was not shown (too large, unreadable); empty after a good one.
+    const std::string &PictureProblem() const { return pictureProblem_; }
     TRxOption *FindOption(const std::string &name);
 
     // ---- events ----
@@ -157,6 +155,7 @@ protected:
     std::string loadedFile_;
     std::unique_ptr<TRxGif> frameGif_;
     QEventLoop *waitLoop_ = nullptr;
+    std::string pictureProblem_, refusedFile_;
 
 private:
     void WaitAnimating(int ms);
@@ -167,8 +166,19 @@ private:
         int Alphas = -1;
         QImage Picture;
     };
-    std::vector<TKeyedFrame> keyed_;
+    // One keyed picture: loop frames are decoded anew at each step anyway.
+    TKeyedFrame keyed_;
     bool beginRaised_ = false;
+    // Finishes a long decode (a jump to a loop's far frame) in slices from the
+    // event loop, so the window is never held for long; gone with the component.
+    void ScheduleDecode();
+protected:
+    // False (and the rest of the decode scheduled) while a loop's current
+    // frame is not decoded yet; the target then keeps what it shows.
+    bool GifFrameReady();
+private:
+    std::unique_ptr<class QObject> decodeContext_;
+    bool decodeScheduled_ = false;
 };
 
 // Alpha-keys a picture the way ComposeFrame draws it (exposed for the benchmark and tests).

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "controls/Lists.h"
 #include "platform/FormatSettings.h"
@@ -52,6 +53,7 @@ TAdvisoryView::TAdvisoryView(QWidget *parent) : QWidget(parent) {
     // Titles may hold any character; none of them should split the entry.
     clbAdvisories->SetNameValueSeperator(QChar(0x1F));
     clbAdvisories->setFixedWidth(190);
+    clbAdvisories->setAccessibleName(QStringLiteral("Advisories"));
 
     glStartTime = new QLabel(QStringLiteral("Effective: "), this);
     glStartTime->setObjectName("glStartTime");
@@ -69,6 +71,7 @@ TAdvisoryView::TAdvisoryView(QWidget *parent) : QWidget(parent) {
     mAdvisory = new QPlainTextEdit(this);
     mAdvisory->setObjectName("mAdvisory");
     mAdvisory->setReadOnly(true);
+    mAdvisory->setAccessibleName(QStringLiteral("Advisory text"));
     mAdvisory->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mAdvisory->setPlainText(QStringLiteral("No Current Advisory. . ."));
 
@@ -162,6 +165,13 @@ void TAdvisoryView::ShowAlert(const QString &headline, const QString &descriptio
         OnCurrentTime(TabCaption + QStringLiteral(": ") + q(FormatDateTime("mmmmm dd, h:nn AM/PM ", sent)));
     glEffective->setText(AdvisoryDateText(effective));
     glExpires->setText(AdvisoryDateText(expires));
+    // A reader hears what each time is, named by the caption beside it.
+    for (auto [value, caption] : {std::pair{glEffective, glStartTime}, std::pair{glExpires, gLabel12}}) {
+        QString name = caption->text().simplified();
+        while (name.endsWith(':')) name.chop(1);
+        value->setAccessibleName(name);
+        value->setAccessibleDescription(value->text());
+    }
     headline_ = headline.toUpper();
     glHeadline->setText(AdvisoryHeadline(headline_));
     mAdvisory->setPlainText(description);
@@ -221,6 +231,17 @@ std::vector<int> TAdvisoryView::ListedItems() const {
         if (ok) out.push_back(i);
     }
     return out;
+}
+
+bool TAdvisoryView::SelectItem(int itemIndex) {
+    for (int r = 0; r < clbAdvisories->count(); ++r) {
+        bool ok = false;
+        if (clbAdvisories->item(r)->data(kItemRole).toInt(&ok) != itemIndex || !ok) continue;
+        clbAdvisories->setCurrentRow(r);
+        clbAdvisoriesClick();  // also when the row was already the current one
+        return true;
+    }
+    return false;
 }
 
 bool TAdvisoryView::eventFilter(QObject *watched, QEvent *event) {

@@ -66,6 +66,8 @@ public:
     QString CurrentHeadline() const { return headline_; }
     // The alert item index of each list entry, in list order.
     std::vector<int> ListedItems() const;
+    // Selects the entry of an alert item and shows it; false when not listed.
+    bool SelectItem(int itemIndex);
 
 signals:
     // A mouse button went down on the page, its list or its memo.

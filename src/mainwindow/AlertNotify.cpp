@@ -1,6 +1,7 @@
 #include "mainwindow/AlertNotify.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/IniSettings.h"
 #include "platform/FormatSettings.h"
@@ -27,69 +28,117 @@ std::vector<TAlertIdentity> ListedAlerts(const TAlerts *alerts, const std::vecto
     for (int i : itemIndexes) {
         const TCustomAlertItem *item = alerts->Items(i);
         if (!item) continue;
-        out.push_back({item->GetEvent(), item->GetExpires(), item->GetGeocode(0)});
+        TAlertIdentity a{item->GetEvent(), item->GetExpires(), item->GetGeocode(0), item->GetSent(), {}};
+        a.Area = a.Geocode.empty() ? item->GetAreaDesc(0) : a.Geocode;
+        out.push_back(std::move(a));
     }
     return out;
 }
 
-namespace {
-std::string keyWithDate(const TAlertIdentity &a, const std::string &dateText, const std::string &city) {
-    return a.Event + "," + dateText + "," + a.Geocode + " " + city;
+std::string AlertIdentityKey(const TAlertIdentity &alert, const std::string &cityName) {
+    return alert.Event + "," + alert.Area + " " + cityName;
 }
-}  // namespace
 
-std::string AlertKey(const TAlertIdentity &alert, const std::string &cityName) {
-    return keyWithDate(alert, DateTimeToStr(alert.Expires), cityName);
+std::string AlertVersion(const TAlertIdentity &alert) {
+    if (alert.Expires != 0) return "expires " + DateTimeToStr(alert.Expires);
+    return alert.Sent != 0 ? "sent " + DateTimeToStr(alert.Sent) : std::string("sent ?");
+}
+
+TSeenAlerts::TEntry *TSeenAlerts::entry(const std::string &identity) {
+    for (TEntry &e : entries_)
+        if (e.Identity == identity) return &e;
+    return nullptr;
+}
+
+const TSeenAlerts::TEntry *TSeenAlerts::entry(const std::string &identity) const {
+    return const_cast<TSeenAlerts *>(this)->entry(identity);
 }
 
 void TSeenAlerts::Upkeep(const std::vector<TAlertIdentity> &shown, const std::string &cityName, TDateTime now) {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [now](const TEntry &e) { return now - e.Stamp > 1.0; }),
                    entries_.end());
-    for (const TAlertIdentity &a : shown) {
-        std::string dateText = DateTimeToStr(a.Expires);
-        TDateTime stamp = a.Expires;
-        if (dateText.find("1899") != std::string::npos) {
-            dateText = DateTimeToStr(now);
-            stamp = now;
+    Remember(shown, cityName, now);
+}
+
+std::vector<TAlertFinding> TSeenAlerts::Find(const std::vector<TAlertIdentity> &listed,
+                                             const std::string &cityName) const {
+    std::vector<TAlertFinding> out;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::string id = AlertIdentityKey(listed[i], cityName);
+        const TEntry *e = entry(id);
+        if (!e) {
+            out.push_back({int(i), false, id});
+            continue;
         }
-        const std::string key = keyWithDate(a, dateText, cityName);
-        if (!Contains(key)) entries_.push_back({key, stamp});
+        const std::string version = AlertVersion(listed[i]);
+        if (std::find(e->Versions.begin(), e->Versions.end(), version) == e->Versions.end())
+            out.push_back({int(i), true, id});
+    }
+    return out;
+}
+
+void TSeenAlerts::Remember(const std::vector<TAlertIdentity> &listed, const std::string &cityName, TDateTime now) {
+    for (const TAlertIdentity &a : listed) {
+        const std::string id = AlertIdentityKey(a, cityName);
+        TEntry *e = entry(id);
+        if (!e) {
+            entries_.push_back({id, {}, 0});
+            e = &entries_.back();
+        }
+        const std::string version = AlertVersion(a);
+        if (std::find(e->Versions.begin(), e->Versions.end(), version) == e->Versions.end())
+            e->Versions.push_back(version);
+        // Kept while listed, and for a day after its expiry or its last listing.
+        e->Stamp = std::max({e->Stamp, a.Expires, now});
     }
 }
 
-bool TSeenAlerts::HasNew(const std::vector<TAlertIdentity> &listed, const std::string &cityName) const {
-    if (listed.empty()) return false;
-    if (entries_.empty()) return true;
-    return std::any_of(listed.begin(), listed.end(),
-                       [&](const TAlertIdentity &a) { return !Contains(AlertKey(a, cityName)); });
+void TSeenAlerts::Add(const std::string &identity, TDateTime stamp) {
+    if (!Contains(identity)) entries_.push_back({identity, {}, stamp});
 }
 
-void TSeenAlerts::Add(const std::string &key, TDateTime stamp) {
-    if (!Contains(key)) entries_.push_back({key, stamp});
-}
-
-bool TSeenAlerts::Contains(const std::string &key) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const TEntry &e) { return e.Key == key; });
-}
+bool TSeenAlerts::Contains(const std::string &identity) const { return entry(identity) != nullptr; }
 
 std::vector<std::string> TSeenAlerts::Keys() const {
     std::vector<std::string> out;
     out.reserve(entries_.size());
-    for (const TEntry &e : entries_) out.push_back(e.Key);
+    for (const TEntry &e : entries_) out.push_back(e.Identity);
     return out;
 }
 
+std::vector<TAlertFinding> FindNewAlerts(TCustomWxService *service, const std::vector<int> &listedItems,
+                                         const TSeenAlerts &seen) {
+    if (!service || !service->Alerts() || listedItems.empty()) return {};
+    // ListedAlerts skips indexes without an item: keep positions aligned.
+    std::vector<TAlertIdentity> listed;
+    std::vector<int> positions;
+    for (std::size_t p = 0; p < listedItems.size(); ++p) {
+        const std::vector<TAlertIdentity> one = ListedAlerts(service->Alerts(), {listedItems[p]});
+        if (one.empty()) continue;
+        listed.push_back(one.front());
+        positions.push_back(int(p));
+    }
+    std::vector<TAlertFinding> found = seen.Find(listed, service->GetCityName());
+    for (TAlertFinding &f : found) f.Position = positions[f.Position];
+    return found;
+}
+
 bool NewAlertFound(TCustomWxService *service, const std::vector<int> &listedItems, const TSeenAlerts &seen) {
-    if (!service || !service->Alerts() || listedItems.empty()) return false;
-    const std::vector<TAlertIdentity> listed = ListedAlerts(service->Alerts(), listedItems);
-    if (listed.empty()) return false;
-    return seen.HasNew(listed, service->GetCityName());
+    return !FindNewAlerts(service, listedItems, seen).empty();
+}
+
+bool IsUrgentAlert(const std::string &event, const std::string &severity) {
+    auto lower = [](std::string s) {
+        for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    return lower(event).find("warning") != std::string::npos || lower(severity) == "extreme";
 }
 
 // ---------------------------------------------------------------------------
 
-TAlertSound AlertSoundFor(const std::string &soundFile, const std::string &programPath) {
+TAlertSound AlertSoundFor(const std::string &soundFile, const std::string &dataPath) {
     TAlertSound s;
     const auto last = soundFile.rfind('*');
     if (last != std::string::npos) {
@@ -102,7 +151,7 @@ TAlertSound AlertSoundFor(const std::string &soundFile, const std::string &progr
     }
     if (soundFile.empty()) return s;
     s.Kind = TAlertSound::File;
-    s.Name = programPath + NativePath("Sound\\" + soundFile + ".wav");
+    s.Name = dataPath + NativePath("Sound\\" + soundFile + ".wav");
     return s;
 }
 
@@ -114,7 +163,9 @@ bool PlayAlertSound(const TAlertSound &sound) {
     try {
         switch (sound.Kind) {
         case TAlertSound::Alias: return PlayEventSound(EventIdForAlias(sound.Name));
-        case TAlertSound::File: return PlaySoundFile(sound.Name);
+        case TAlertSound::File:
+            if (FileExists(sound.Name)) return PlaySoundFile(sound.Name);
+            return PlayEventSound(SchemeEventId(TSchemeSound::Exclamation));
         case TAlertSound::None: break;
         }
     } catch (...) {
@@ -125,25 +176,27 @@ bool PlayAlertSound(const TAlertSound &sound) {
 
 // ---------------------------------------------------------------------------
 
-TNotifyPlan TAlertNotification::Notify(bool listEmpty, bool newAlert, bool hiddenInTray, bool trayPositionKnown,
-                                       int currentPage, const TAlertOptions &options) {
+TNotifyPlan TAlertNotification::Notify(bool listEmpty, bool newAlert, bool hiddenInTray, int currentPage,
+                                       const TAlertOptions &options) {
     TNotifyPlan p;
-    if (listEmpty || running_) return p;
+    if (listEmpty) return p;
     p.NewAlert = newAlert;
+    p.Notice = newAlert && options.Notify;
+    // One sound per refresh however many alerts are new; the every-refresh
+    // sound of AlSoundAny waits while a notification runs.
+    if (AlertSoundWanted(options, newAlert) && (newAlert || !running_))
+        p.Sound = TPollSound::Alert;
+    else if (p.Notice)
+        p.Sound = TPollSound::Notice;
+    if (running_) return p;
     if (newAlert) {
-        if (hiddenInTray) {
-            if (options.AlRestore)
-                p.RestoreWindow = true;
-            else if (options.Notify && trayPositionKnown)
-                p.ShowPopUp = true;
-        }
+        p.RestoreWindow = hiddenInTray && options.AlRestore;
         if (options.AlSwitch) {
             p.SwitchToAdvisory = true;
             p.StartDuration = true;
             returnPage_ = currentPage;
         }
     }
-    p.PlaySound = AlertSoundWanted(options, newAlert);
     if (options.AlAnimate) {
         p.Animate = true;
         p.StartDuration = true;

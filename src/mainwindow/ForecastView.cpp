@@ -288,11 +288,26 @@ void TDayControl::resizeEvent(QResizeEvent *e) {
     Arrange();
 }
 
+// What a screen reader hears of a tile: the day as its name, high or low,
+// summary and precipitation as its value.
+static void Describe(TDayControl *t) {
+    QString day = t->OfWeek()->Caption().trimmed();
+    if (!t->DateText()->Caption().trimmed().isEmpty()) day += QStringLiteral(", ") + t->DateText()->Caption().trimmed();
+    t->setAccessibleName(day);
+    QStringList parts;
+    for (TgLabel *l : {t->HighLabel(), t->LowLabel(), t->SummaryLabel(), t->InfoLabel()})
+        if (!l->isHidden() && !l->Caption().trimmed().isEmpty()) parts << l->Caption().simplified();
+    t->setAccessibleDescription(parts.join(QStringLiteral(", ")));
+}
+
 QString TDayControl::Summary() const { return summary_->Caption(); }
 void TDayControl::SetSummary(const QString &text) {
     summary_->SetCaption(Q(ShortenSummary(S(text))));
     FitSummary();
+    Describe(this);
 }
+
+
 
 // The live service's summaries run long ("Chance Light Snow then Mostly
 // Cloudy"): a smaller font, down to 6 points, before the third line spills
@@ -311,11 +326,20 @@ void TDayControl::FitSummary() {
     summary_->setFont(f);
 }
 QString TDayControl::High() const { return high_->Caption(); }
-void TDayControl::SetHigh(const QString &text) { high_->SetCaption(text); }
+void TDayControl::SetHigh(const QString &text) {
+    high_->SetCaption(text);
+    Describe(this);
+}
 QString TDayControl::Low() const { return low_->Caption(); }
-void TDayControl::SetLow(const QString &text) { low_->SetCaption(text); }
+void TDayControl::SetLow(const QString &text) {
+    low_->SetCaption(text);
+    Describe(this);
+}
 QString TDayControl::Info() const { return info_->Caption(); }
-void TDayControl::SetInfo(const QString &text) { info_->SetCaption(text); }
+void TDayControl::SetInfo(const QString &text) {
+    info_->SetCaption(text);
+    Describe(this);
+}
 TColor TDayControl::TagColor() const { return ofWeek_->FontColor(); }
 void TDayControl::SetTagColor(TColor c) { ofWeek_->SetFontColor(c); }
 
@@ -326,6 +350,7 @@ void TDayControl::SetDateTime(TDateTime x, bool dayPeriod) {
     ofWeek_->SetCaption(Q(PeriodText(name, lang)));
     night_ = name.Night;
     SetNight(night_);
+    Describe(this);
 }
 
 void TDayControl::SetNight(bool night) {
@@ -567,7 +592,8 @@ void TForecastStrip::FillTile(int i, TCustomWxService &svc, TIconLibrary &lib) {
     t->SetClientColor(options_.CentreColor);
     t->Image()->Clear();
 
-    if (options_.ServiceIcons) {
+    // A period without a picture address of the service's own takes the program's picture.
+    if (options_.ServiceIcons && !p->IconBase.empty()) {
         if (lib.Loaded()) lib.Free();
         std::string path;
         if (svc.LoadPicture(p->IconBase, p->IconName, path) && !path.empty()) t->Image()->SetPicture(QPixmap(Q(path)));

@@ -97,8 +97,12 @@ void TZoomImage::paintEvent(QPaintEvent *) {
     }
 }
 
+void TZoomImage::WheelStep(int angleDelta) {
+    if (angleDelta != 0) SetZoom(zoom_ + (angleDelta > 0 ? 1 : -1));
+}
+
 void TZoomImage::wheelEvent(QWheelEvent *e) {
-    SetZoom(zoom_ + (e->angleDelta().y() > 0 ? 1 : -1));
+    WheelStep(e->angleDelta().y());
     e->accept();
 }
 
@@ -148,6 +152,14 @@ QLabel *LegendLabel(QWidget *parent, const char *name, const char *text, const c
 }
 }  // namespace
 
+bool TImageryView::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Wheel && (watched == dbFilters || watched == dblImages) && FWxImage) {
+        FWxImage->WheelStep(static_cast<QWheelEvent *>(event)->angleDelta().y());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 TImageryView::TImageryView(QWidget *parent) : QWidget(parent) {
     setObjectName("ImageryView");
     dbFilters = new QComboBox(this);
@@ -155,7 +167,10 @@ TImageryView::TImageryView(QWidget *parent) : QWidget(parent) {
     dblImages = new QComboBox(this);
     dblImages->setObjectName("dblImages");
     dblImages->setMinimumWidth(220);
+    dbFilters->installEventFilter(this);
+    dblImages->installEventFilter(this);
     FWxImage = new TZoomImage(this);
+    FWxImage->setAccessibleName(QStringLiteral("Imagery"));
     ZoomBar = new QSlider(Qt::Horizontal, this);
     ZoomBar->setObjectName("ZoomBar");
     ZoomBar->setRange(kZoomMin, kZoomMax);
@@ -324,9 +339,10 @@ void TImageryView::RefreshImageryView() {
         images_->ForceReload = true;
         if (OnTabVisible) OnTabVisible(true);
         images_->Reload();
-        if (OnCurrentTime)
-            OnCurrentTime(TabCaption + ": " +
-                          QString::fromStdString(FormatDateTime("mmmmm dd, h:nn AM/PM ", Clock::Now())));
+        const QString when = QString::fromStdString(FormatDateTime("mmmmm dd, h:nn AM/PM", Clock::Now()));
+        if (OnCurrentTime) OnCurrentTime(TabCaption + ": " + when + ' ');
+        // A reader hears which picture it is and when it was fetched.
+        FWxImage->setAccessibleDescription(dblImages->currentText() + QStringLiteral(", ") + when);
         if (isVisible()) FWxImage->ZoomToRect(QRect(QPoint(0, 0), FWxImage->Picture().size()));
         FWxImage->update();
     } else if (OnTabVisible) {

@@ -38,6 +38,8 @@ public:
     // Zooms so the rectangle (picture coordinates) fills the view, and shows it.
     void ZoomToRect(const QRect &r);
     QPoint Offset() const { return offset_; }
+    // One wheel notch: up zooms in a step, down out.
+    void WheelStep(int angleDelta);
     std::function<void(int level)> OnZoomChange;
 
 protected:
@@ -97,6 +99,10 @@ public:
     TgCheckLabel *Animate = nullptr;
     QPushButton *iBtnImgOptions = nullptr, *iBtnImgRefresh = nullptr;
     QLabel *imgTornado = nullptr, *imgHazardous = nullptr, *imgFlood = nullptr, *imgMarine = nullptr;
+
+protected:
+    // The wheel over the page's lists zooms the picture rather than change the choice.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool Online();

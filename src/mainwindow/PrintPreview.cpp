@@ -2,7 +2,12 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGraphicsView>
@@ -76,10 +81,12 @@ QString AdvisoryMailLink(const QStringList &lines) {
 }
 
 QStringList AdvisoryPrintLines(const QString &title, const QString &effective, const QString &expires,
-                               const QString &description) {
-    QStringList lines{QString(), title, QString(),
-                      QStringLiteral("Effective Date: ") + effective + QStringLiteral("  Expires Date: ") + expires,
-                      QString()};
+                               const QString &description, const QString &place) {
+    // A sheet taken from the printer has to say where it is for.
+    QStringList lines{QString(), title};
+    if (!place.trimmed().isEmpty()) lines << place.trimmed();
+    lines << QString() << QStringLiteral("Effective Date: ") + effective << QStringLiteral("Expires Date: ") + expires
+          << QString();
     QString text = description;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -308,8 +315,30 @@ bool TPrintPreview::PrintTo(QPrinter &printer) {
 }
 
 void TPrintPreview::iBtnPrintClick() {
-    if (!hasPrinter_) return;
-    PrintTo(printer_);
+    if (hasPrinter_) {
+        PrintTo(printer_);
+        return;
+    }
+    // No printer on this system: the pages go into a PDF file of the user's choosing.
+    QString suggested = FileName.trimmed().isEmpty() ? QStringLiteral("Advisory") : FileName.trimmed();
+    suggested.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("-"));
+    suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                    .filePath(suggested + QStringLiteral(".pdf"));
+    QString file = AskPdfFileName ? AskPdfFileName(suggested)
+                                  : QFileDialog::getSaveFileName(this, QStringLiteral("Print to PDF file"), suggested,
+                                                                 QStringLiteral("PDF files (*.pdf)"));
+    if (file.isEmpty()) return;
+    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(file);
+    if (PrintTo(pdf) && QFileInfo(file).size() > 0) {
+        pdfFile_ = file;
+        lblPrinter->setText(QStringLiteral("Printer: PDF file, ") + QFileInfo(file).fileName());
+    } else if (!QFileInfo::exists(file)) {
+        showMessage(QStringLiteral("The file %1 could not be written.").arg(file).toStdString(), "Printer Error",
+                    miStop);
+    }
 }
 
 void TPrintPreview::iBtnEmailClick() {
@@ -320,7 +349,10 @@ void TPrintPreview::iBtnEmailClick() {
 }
 
 void TPrintPreview::iBtnPrinterSetupClick() {
-    if (!hasPrinter_) return;
+    if (!hasPrinter_) {
+        iBtnPrintClick();  // the PDF file is the only printer there is
+        return;
+    }
     QPrintDialog dlg(&printer_, this);
     if (dlg.exec() == QDialog::Accepted) describePrinter();
 }
@@ -330,7 +362,12 @@ void TPrintPreview::PrinterSetup() {
     Fonts->clear();
     hasPrinter_ = false;
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return;
+    if (info.isNull()) {
+        // Printing still works, into a PDF file; the fonts are the screen's.
+        lblPrinter->setText(QStringLiteral("Printer: PDF file"));
+        FillFonts(QFontDatabase::families());
+        return;
+    }
     printer_.setPrinterName(info.printerName());
     if (!printer_.isValid()) {
         showMessage(QStringLiteral("The printer %1 cannot be used.").arg(info.printerName()).toStdString(),
@@ -412,8 +449,9 @@ void PrintButtonClick(QWidget *owner, const TPrintRequest &request) {
             return;
         }
         TPrintPreview preview(owner);
+        preview.FileName = request.AlertTitle;
         preview.SetLines(AdvisoryPrintLines(request.AlertTitle, request.Effective, request.Expires,
-                                            request.Description));
+                                            request.Description, request.Place));
         preview.exec();
         return;
     }

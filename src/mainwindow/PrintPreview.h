@@ -29,10 +29,11 @@ int PickFontIndex(const QStringList &fonts, const QString &wanted);
 // "mailto:?subject=Weather%20Advisory&body=" + the lines joined with line
 // breaks, percent-encoded so a '&' or '#' in the text cannot end the body.
 QString AdvisoryMailLink(const QStringList &lines);
-// The printed advisory: an empty line, the title, an empty line, the
-// effective and expiry line, an empty line, then the description's lines.
+// The printed advisory: an empty line, the title, the place (when known), an
+// empty line, the effective line, the expiry line, an empty line, then the
+// description's lines.
 QStringList AdvisoryPrintLines(const QString &title, const QString &effective, const QString &expires,
-                               const QString &description);
+                               const QString &description, const QString &place = QString());
 
 // The rendered page: 300 dpi, 2480 x 3507 with a 2400 x 3281 printable part
 // in the middle; text goes inside the margins of the printable part.
@@ -67,6 +68,11 @@ public:
     const QList<QStringList> &Pages() const { return pages_; }
     int PageCount() const { return static_cast<int>(pages_.size()); }
     bool HasPrinter() const { return hasPrinter_; }
+    // Without a printer, Print writes a PDF file; this asks for its name
+    // (the save dialog unless replaced; empty: cancelled).
+    std::function<QString(const QString &suggested)> AskPdfFileName;
+    // The PDF file last written by Print.
+    QString PdfFileName() const { return pdfFile_; }
 
     // Lays the lines out again and refreshes the preview and the page count.
     void Render();
@@ -114,6 +120,7 @@ private:
     QTimer *busyTimer_ = nullptr;
     int busyFrame_ = 0;
     bool printing_ = false;
+    QString pdfFile_;
 };
 
 // The main window's Print button.
@@ -125,6 +132,7 @@ struct TPrintRequest {
     QString TitleText, ForecastText;                       // the Current page's labels
     bool HasAlerts = false;
     QString AlertTitle, Effective, Expires, Description;   // the shown advisory
+    QString Place;                                         // the location it is for
     // Language table lookup of a built-in English text; the text itself when unset.
     std::function<QString(const QString &)> Translate;
 };

@@ -194,6 +194,7 @@ void TTray::applyStyle(TPopUpStyle style) {
         u.SetBodyColor(TrayColor(colours_.Body));
         u.SetHeaderGlow(TrayColor(colours_.HeaderGlow));
         u.SetIcon(ikCustom);
+        u.SetPlaySound(true);
         break;
     case psError:
         u.SetColor(TrayColor(colours_.ePopUp));
@@ -206,6 +207,7 @@ void TTray::applyStyle(TPopUpStyle style) {
         u.SetHeaderGlow(TrayColor(colours_.eHeaderGlow));
         u.SetImage(QPixmap());
         u.SetIcon(ikError);
+        u.SetPlaySound(true);
         break;
     case psAlert:
         u.SetColor(TrayColor(colours_.wPopUpColor));
@@ -219,6 +221,7 @@ void TTray::applyStyle(TPopUpStyle style) {
         u.SetHeaderGlow(TrayColor(colours_.wHeaderGlow));
         u.SetImage(QPixmap());
         u.SetIcon(ikWarning);
+        u.SetPlaySound(false);
         break;
     }
     u.SetHeaderFont(hf);
@@ -228,10 +231,17 @@ void TTray::applyStyle(TPopUpStyle style) {
 bool TTray::ShowPopUp(QPoint pos, const QString &body, const QString &header, TPopUpStyle style, int maxWidth) {
     if (body.isEmpty() || closing() || !window_) return false;
     if (colours_.PopUp == 0 && LoadPopUpColours) colours_ = LoadPopUpColours();
-    if (popUp_)
+    if (popUp_) {
         popUp_->Hide();
-    else
+    } else {
         popUp_ = new TnPopUp(window_);
+        connect(popUp_, &TnPopUp::Clicked, this, [this] {
+            if (style_ != psAlert) return;
+            HidePopUp();
+            emit AlertNoticeClicked();
+        });
+    }
+    style_ = style;
     applyStyle(style);
     if (style == psSummary && Summary) popUp_->SetPicture(Summary().ConditionPicture);
     popUp_->SetMaxWidth(maxWidth);
@@ -255,18 +265,14 @@ bool TTray::ConnectFailurePopUp(const QString &caption, bool setupOpen) {
     return true;
 }
 
-bool TTray::AlertNotice(const QString &advisoryCaption, const QString &headline) {
-    const QString header = QStringLiteral("Tolvu ") + advisoryCaption;
-    const QString body = QStringLiteral(" ") + headline;
-    bool shown = false;
+bool TTray::AlertNotice(const QString &advisoryCaption, const QString &body) {
     QPoint pos;
-    if (TrayPosition(pos)) shown = ShowPopUp(pos + QPoint(8, 0), body, header, psAlert, NoticeWidth);
-    if (icon_->isVisible() && QSystemTrayIcon::supportsMessages()) {
-        icon_->showMessage(header, headline, QSystemTrayIcon::Warning, TAlertNotification::DurationMs);
-        lastMessage_ = header + QLatin1Char('\n') + headline;
-        shown = true;
-    }
-    return shown;
+    if (!TrayPosition(pos)) return false;
+    return AlertNoticeAt(pos + QPoint(8, 0), advisoryCaption, body);
+}
+
+bool TTray::AlertNoticeAt(QPoint pos, const QString &advisoryCaption, const QString &body) {
+    return ShowPopUp(pos, body, QStringLiteral("Tolvu ") + advisoryCaption, psAlert, NoticeWidth);
 }
 
 // ---------------------------------------------------------------------------

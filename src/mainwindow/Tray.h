@@ -106,11 +106,12 @@ public:
     // position). True when the tray took the report; otherwise the window
     // shows its message dialog.
     bool ConnectFailurePopUp(const QString &caption, bool setupOpen);
-    // The new-alert notice: the alert pop-up beside the icon, and a desktop
-    // notification when a notification area is there. False when neither showed.
-    bool AlertNotice(const QString &advisoryCaption, const QString &headline);
-    // Text of the desktop notification last sent (empty before any).
-    QString LastDesktopMessage() const { return lastMessage_; }
+    // The new-alert notice beside the icon: the alert pop-up, which plays no
+    // sound of its own (the window plays one per refresh). False when the
+    // icon's place is not known; the window then sends a desktop notification.
+    bool AlertNotice(const QString &advisoryCaption, const QString &body);
+    // The same pop-up at a given place (no tray and no notification server).
+    bool AlertNoticeAt(QPoint pos, const QString &advisoryCaption, const QString &body);
 
     // TrayIconMouseMove: counts the move and shows the summary when due.
     void MouseMove(QPoint pos);
@@ -137,6 +138,7 @@ public:
 
 signals:
     void RestoreRequested();    // tray click while hidden
+    void AlertNoticeClicked();  // a click on the alert pop-up's text
     void MinimizeClicked();
     void RestoreClicked();
     void AboutClicked();
@@ -165,6 +167,6 @@ private:
     TTrayHoverCounter hover_;
     QSet<QObject *> openMenus_;
     std::optional<QPoint> fixedPos_;
-    QString lastMessage_;
+    TPopUpStyle style_ = psSummary;  // of the pop-up last shown
     bool active_ = true, notify_ = true, clicking_ = false;
 };

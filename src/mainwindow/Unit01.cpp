@@ -14,11 +14,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QThread>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
@@ -26,18 +26,20 @@
 #include "app/Startup.h"
 #include "controls/GrphCtrls.h"
 #include "controls/WinCtrls.h"
+#include "controls/nBalloonHint.h"
 #include "controls/nGauges.h"
 #include "dialogs/MsgHook.h"
 #include "dialogs/MsgUnit.h"
 #include "dialogs/Progress.h"
 #include "dialogs/Splash.h"
 #include "mainwindow/ForecastView.h"
+#include "mainwindow/HelpWindow.h"
 #include "mainwindow/IconLibrary.h"
 #include "mainwindow/WxFormCalc.h"
+#include "service/Plausible.h"
 #include "platform/Clock.h"
 #include "platform/Memory.h"
 #include "platform/FormatSettings.h"
-#include "platform/Instance.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
@@ -244,6 +246,8 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
 
     settings_.SetFileName(ProfilePath() + SettingsFileName());
     settings_.Reload();
+    ReportUnreadableSettings(settings_);
+    RemovePartialDownloads(CachePath());
     LoadServerOverrides(settings_);
     progressThreshold_ = kThreshold;
     applyColours();
@@ -253,24 +257,19 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     // Without language data the first refreshes would wait for the timers
     // (15 minutes and more); run them now instead.
     if (!firstRefreshDone_ && service_) RefreshActivePage();
+    updatePageTitle();
     constructing_ = false;
     // The alert timer runs even with AlAuto off: its first round switches it off.
-    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer}) t->start();
+    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, retryTimer_}) t->start();
 
     // The end of the session closes without the minimise offer.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { closing_ = true; });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { closing_ = true; });
-
-    // Other starts of the program look for this marker.
-    marker_ = std::make_unique<TWindowMarker>();
-    if (marker_->Create()) {
-        markerNotifier_ = new QSocketNotifier(marker_->Fd(), QSocketNotifier::Read, this);
-        connect(markerNotifier_, &QSocketNotifier::activated, this, [this] { marker_->DrainPending(); });
-    }
 }
 
 TWxForm::~TWxForm() {
     closing_ = true;
+    SetHelpOpener(nullptr);
     // The tray watches the whole application and asks this window questions:
     // it stops watching first, and the window is hidden while it is still
     // whole, not later by the base class's destructor.
@@ -279,15 +278,13 @@ TWxForm::~TWxForm() {
         removeEventFilter(Tray);
     }
     hide();
-    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, DurationTimer, trimTimer_}) {
+    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, DurationTimer, trimTimer_, retryTimer_}) {
         t->disconnect();
         t->stop();
     }
     FreeImagery();
     freeService();
     SetTransferPump(nullptr);
-    if (markerNotifier_) markerNotifier_->setEnabled(false);
-    marker_.reset();
     settings_.UpdateFile();
     EmptyCaches(ProgramPath(), CachePath());
 }
@@ -340,7 +337,8 @@ void TWxForm::buildLayout() {
     iBtnHelp = pictureLabel(nHeader, "iBtnHelp", QSize(24, 24));
     iBtnHelp->move(590, 4);
     iBtnHelp->setPixmap(Art::Glyph(5));
-    iBtnHelp->setToolTip("About / Help");
+    iBtnHelp->setToolTip("Help");
+    iBtnHelp->setAccessibleName("Help");
     iBtnSetup = pictureLabel(nHeader, "iBtnSetup", QSize(24, 24));
     iBtnSetup->move(564, 4);
     iBtnSetup->setPixmap(Art::Glyph(4));
@@ -396,6 +394,7 @@ void TWxForm::buildLayout() {
     iBtnPrint = pictureLabel(nUtility, "iBtnPrint", QSize(24, 24));
     iBtnPrint->setPixmap(Art::Glyph(7));
     iBtnPrint->setToolTip("Print");
+    iBtnPrint->setAccessibleName("Print");
     iBtnPrint->setCursor(Qt::PointingHandCursor);
     for (QWidget *w : {static_cast<QWidget *>(WorkImage), static_cast<QWidget *>(iBtnHistory),
                        static_cast<QWidget *>(iBtnPrint)})
@@ -425,6 +424,13 @@ void TWxForm::buildLayout() {
         if (hiddenInTray_ && !closing_ && !currentBusy_ && !forecastBusy_ && !alertsBusy_ && animationDepth_ == 0)
             ReleaseResidentMemory();
     });
+    // Services that back off after a failure ask again before the next regular refresh.
+    retryTimer_ = timer("RetryTimer", 10000);
+    connect(retryTimer_, &QTimer::timeout, this, [this] {
+        if (closing_ || !service_ || currentBusy_ || forecastBusy_ || alertsBusy_) return;
+        const TDateTime due = service_->NextRetryTime();
+        if (due > 0 && due <= Clock::Now()) Guarded([this] { service_->RunDueRetries(); });
+    });
     connect(CurrentTimer, &QTimer::timeout, this, [this] { Guarded([this] { RefreshCurrentView(); }); });
     connect(ForecastTimer, &QTimer::timeout, this, [this] { Guarded([this] { RefreshForecastView(); }); });
     connect(AlertTimer, &QTimer::timeout, this, [this] { Guarded([this] { RefreshAlertsView(); }); });
@@ -437,6 +443,39 @@ void TWxForm::buildLayout() {
                        static_cast<QWidget *>(iBtnHelp), static_cast<QWidget *>(iBtnHistory),
                        static_cast<QWidget *>(OrvLogo)})
         w->installEventFilter(this);
+}
+
+// Screen-reader names of the controls that show a value, in the window's language.
+static void NameValueControls(TWxForm &w) {
+    // A caption label's text names the value beside it ("Dew point:" -> "Dew point").
+    auto captionOf = [&w](const char *label, const char *builtIn) {
+        auto *l = w.findChild<TgLabel *>(label);
+        QString t = l ? l->Caption().trimmed() : QString();
+        while (t.endsWith(':')) t.chop(1);
+        return t.isEmpty() ? QString::fromUtf8(builtIn) : t.trimmed();
+    };
+    auto lang = [&w](const char *key, const char *builtIn) {
+        // Keys a language pack may lack fall back to the built-in English.
+        const std::string v = w.LanguageTable().empty() ? std::string() : w.LangValue(key);
+        QString t = q(v.empty() ? std::string(builtIn) : v).trimmed();
+        while (t.endsWith(':')) t.chop(1);
+        return t;
+    };
+    w.glTemperature->setAccessibleName(lang("Temperature", "Temperature"));
+    w.glHeatIndex->setAccessibleName(lang("glHeatIndex", "Feels Like"));
+    w.glWeather->setAccessibleName(lang("Conditions", "Conditions"));
+    w.glVisibility->setAccessibleName(lang("glVisibility", "Visibility"));
+    w.glHumidity->setAccessibleName(lang("Humidity", "Humidity"));
+    w.glDewPoint->setAccessibleName(captionOf("DewPointLabel", "Dew point"));
+    w.glBarometer->setAccessibleName(captionOf("BarometerLabel", "Barometer"));
+    w.glPrecipAmount->setAccessibleName(captionOf("PrecipLabel", "Precipitation"));
+    w.glWindSpeed->setAccessibleName(lang("Wind", "Wind"));
+    w.glWindGust->setAccessibleName(lang("Gusts", "Gusts"));
+    w.glSunRise->setAccessibleName(captionOf("SunRiseLabel", "Sunrise"));
+    w.glSunDown->setAccessibleName(captionOf("SunsetLabel", "Sunset"));
+    w.glMoonPhase->setAccessibleName(lang("Moon", "Moon"));
+    w.Compass->setAccessibleName(lang("Compass", "Wind direction"));
+    w.iPressure->setAccessibleName(lang("PressureTrend", "Pressure trend"));
 }
 
 void TWxForm::buildConditions() {
@@ -457,18 +496,20 @@ void TWxForm::buildConditions() {
     Temperature = new TTemperature(p);
     Temperature->setObjectName("Temperature");
     Temperature->SetPicture(LoadGaugeResource(QStringLiteral("THERMOMETER00.PNG")));
+    // The picture keeps its shape in the panel's height; its right holds the labels.
     Temperature->SetStretch(true);
-    Temperature->setGeometry(2, 2, 106, 224);
+    Temperature->SetProportional(true);
+    Temperature->setGeometry(0, 3, 122, 224);
     Temperature->SetMin(-40);
     Temperature->SetMax(120);
     Temperature->SetStep(20);
-    Temperature->SetSlideX(42);
-    Temperature->SetSlideY(17);
-    Temperature->SetSlideWidth(18);
-    Temperature->SetSlideLength(178);
-    Temperature->SetTikLength(18);
+    Temperature->SetSlideX(46);
+    Temperature->SetSlideY(18);
+    Temperature->SetSlideWidth(20);
+    Temperature->SetSlideLength(192);
+    Temperature->SetTikLength(20);
     Temperature->SetTiks(3);
-    Temperature->SetItemOffset(6);
+    Temperature->SetItemOffset(8);
     Temperature->SetAlphaSize(6);
     Temperature->SetBetaSize(6);
     Temperature->SetPostfix(QStringLiteral("°"));
@@ -478,7 +519,7 @@ void TWxForm::buildConditions() {
     Temperature->SetColorB(clMaroon);
     Temperature->SetTikColor(clSkyBlue);
     Temperature->SetFontColor(clSkyBlue);
-    Temperature->setFont(uiFont(7));
+    Temperature->setFont(uiFont(10));
 
     Scale = new TgLabel(p);
     Scale->setObjectName("Scale");
@@ -487,7 +528,7 @@ void TWxForm::buildConditions() {
     Scale->SetAngle(90);
     Scale->SetFontColor(clSkyBlue);
     Scale->SetCaption("Farhenheit");
-    Scale->move(108, 70);
+    Scale->move(119, 70);
     Scale->setCursor(Qt::PointingHandCursor);
 
     glTemperature = panelLabel(p, "glTemperature", "0", 26, true);
@@ -533,7 +574,7 @@ void TWxForm::buildConditions() {
     HumidityGauge->SetTikColor(0x0000F0);
     HumidityGauge->SetBackColor(clNavy);
     HumidityGauge->SetMargin(1);
-    HumidityGauge->setFont(uiFont(7));
+    HumidityGauge->setFont(uiFont(9));
     glHumidity = panelLabel(p, "glHumidity", "", 9, true);
     glHumidity->move(266, 128);
     auto *dewCaption = panelLabel(p, "DewPointLabel", "Dew point", 7);
@@ -567,7 +608,7 @@ void TWxForm::buildConditions() {
     Compass->SetColor2(clYellow);
     Compass->SetTikColor(0x0000F0);
     Compass->SetMargin(2);
-    Compass->setFont(uiFont(7));
+    Compass->setFont(uiFont(8));
     Compass->SetValue(0);
     glWindSpeed = panelLabel(p, "glWindSpeed", "", 9, true);
     glWindSpeed->move(396, 128);
@@ -705,8 +746,22 @@ bool TWxForm::LoadLanguage(const std::string &code) {
     language_ = std::move(table);
     ShowLanguageIndicator(code);
     setServiceCaption();
+    // The language file names the first page; the page on show may be another.
+    updatePageTitle();
     RefreshActivePage();
     return true;
+}
+
+void TWxForm::updatePageTitle() {
+    if (!nPageControl) return;
+    const int shown = nPageControl->currentIndex();
+    if (shown == 1) setFittedText(glTitle, q(LangText("nAdvisories", "Advisories")), 15, false);
+    else if (shown == 2) setFittedText(glTitle, q(LangText("ImageryTab", "Imagery")), 15, false);
+    else setFittedText(glTitle, q(LangText("glTitle", "Current Conditions")), 15, false);
+    QString page = nPageControl->tabText(shown);
+    page.remove(QLatin1Char('&'));
+    const QString name = q(LangText("WxForm", DisplayName()));
+    setWindowTitle(page.isEmpty() ? name : name + QStringLiteral(" - ") + page);
 }
 
 // ---------------------------------------------------------------- service
@@ -740,7 +795,7 @@ void TWxForm::wireService() {
     svc->OnCurrent = [this](TCustomWxService &) { Guarded([this] { ShowCurrentConditions(); }); };
     svc->OnForecast = [this](TCustomWxService &) { Guarded([this] { ShowForecast(); }); };
     svc->OnAlerts = [this](TCustomWxService &) { Guarded([this] { ShowAlerts(); }); };
-    svc->OnSetupRequest = [this](int page, int) { ShowSetup(page); };
+    svc->OnSetupRequest = [this](int page, int) { ServiceSetupRequest(page); };
     svc->OnConnectFailure = [this](const std::string &caption, const std::string &detail) {
         ReportConnectFailure(caption, detail);
     };
@@ -757,8 +812,16 @@ void TWxForm::LoadService() {
     if (!settings_.SectionExists("Service")) {
         startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
     }
+    // The first refreshes run inside this load: the sound and icon switches apply to them too.
+    cNotifySound = settings_.ReadBool("Options", "cNotifySound", true);
+    fNotifySound = settings_.ReadBool("Options", "fNotifySound", false);
+    ServiceIcons = settings_.ReadBool("Options", "ServiceIcons", false);
     if (settings_.ValueExists("Service", "Default")) {
-        startup_ = RunSettingsStartup(settings_, TFormatSettings::Global().LocaleId);
+        // Only the active section: registering again would flush the file
+        // while a cancelled setup is being undone, and lose the first start.
+        const bool firstStart = startup_.FirstStart;
+        startup_ = ChooseActiveSection(settings_, TFormatSettings::Global().LocaleId);
+        startup_.FirstStart = firstStart;
         setServiceCaption();
         const std::string section = startup_.ActiveSection;
         const std::string name = settings_.ReadString(section, "Name", "NWS");
@@ -782,10 +845,11 @@ void TWxForm::LoadService() {
             if (Data) {
                 try {
                     TDataSet &options = Data->OptionSet();
-                    // The live NWS service's pictures are service 2's; its icons keep the NWS names.
-                    const bool live = LowerCase(name) == "nwsapi";
-                    Data->SetConditionService(live ? 0 : -1);
-                    if (options.Locate("Key", TValue(int64_t(live ? 2 : isNwsName(name) ? 0 : 1)))) {
+                    // The live NWS service's pictures are service 2's; its icons keep the NWS names, as
+                    // Open-Meteo's do (it has no image sets of the table's).
+                    const bool live = LowerCase(name) == "nwsapi", world = LowerCase(name) == "openmeteo";
+                    Data->SetConditionService(live || world ? 0 : -1);
+                    if (!world && options.Locate("Key", TValue(int64_t(live ? 2 : isNwsName(name) ? 0 : 1)))) {
                         const TValue filterKey = options.Value("Filter");
                         if (Data->FilterSet().Locate("Key", filterKey)) {
                             Data->ImageSet().SetFilter(Data->FilterSet().AsString("Filter"));
@@ -805,7 +869,10 @@ void TWxForm::LoadService() {
             } else {
                 TIconLibrary library;
                 const QPixmap drawn =
-                    library.Load() ? library.Resource(isNwsName(name) || LowerCase(name) == "nwsapi" ? "LOGO_NWS.PNG" : "LOGO_ACU.PNG") : QPixmap();
+                    library.Load() ? library.Resource(isNwsName(name) || LowerCase(name) == "nwsapi" ? "LOGO_NWS.PNG"
+                                                      : LowerCase(name) == "openmeteo"                    ? "LOGO_TOLVU.PNG"
+                                                                                                          : "LOGO_ACU.PNG")
+                                   : QPixmap();
                 if (!drawn.isNull())
                     Logo1->setPixmap(drawn.scaled(Logo1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
             }
@@ -954,7 +1021,9 @@ void TWxForm::RefreshForecastView() {
         QPointer<QWidget> held = splash_;
         splash_ = nullptr;
         startupSplash() = nullptr;
-        if (everActivated_ || isVisible()) {
+        if (closing_) {
+            // A cancelled first start: the program ends without its window.
+        } else if (everActivated_ || isVisible()) {
             show();
         } else if (StartMinimized() || settings_.ReadBool("Options", "Minimize", false)) {
             MinimizeToTray();
@@ -1004,6 +1073,12 @@ void TWxForm::RefreshAlertsView() {
 void TWxForm::RefreshImageryView() {
     // Released while hidden: the next showing reloads it.
     if (imageryBusy_ || imageryReleased_) return;
+    if (radarPending_) {
+        if (pageIndex_ != 2) return;  // chosen when the page is first shown
+        imageryBusy_ = true;
+        SelectRadarImage();
+        imageryBusy_ = false;
+    }
     imageryBusy_ = true;
     if (Hooks.RefreshImagery) Hooks.RefreshImagery();
     imageryBusy_ = false;
@@ -1118,6 +1193,22 @@ void TWxForm::ProgressEnd(TWorkMode mode) {
 // ---------------------------------------------------------------- failures
 
 void TWxForm::ReportConnectFailure(const std::string &caption, const std::string &detail) {
+    // A file that could not be written here is no server's fault: say which and why.
+    const std::string local = LocalFaultText(detail);
+    if (!local.empty()) {
+        TMsgRequest m;
+        m.Message = "A download could not be saved: " + local;
+        m.Detail = "Make room on the disk or check the folder's permissions.";
+        m.Icon = miCaution;
+        m.Button2 = "btnHidden";
+        m.Caption = caption;
+        if (hiddenInTray_ && settings_.ReadBool("Options", "Notify", true) && !setupOpen_) {
+            if (Hooks.TrayPopUp) Hooks.TrayPopUp(std::string(DisplayName()) + "\n" + caption, m.Message);
+            return;
+        }
+        RequestMessage(m);
+        return;
+    }
     if (hiddenInTray_ && settings_.ReadBool("Options", "Notify", true) && !setupOpen_) {
         if (Hooks.TrayPopUp)
             Hooks.TrayPopUp(std::string(DisplayName()) + "\n" + caption, "Could not connect to the Remote Server. ");
@@ -1195,6 +1286,9 @@ void TWxForm::showConditionPicture() {
             if (service_->LoadPicture(service_->IconBase, service_->IconName, loaded) && loaded.HasImage())
                 CurrentPic->setPixmap(QPixmap(q(loaded.FileName))
                                           .scaled(CurrentPic->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        } else {
+            // A service without pictures of its own names the program's.
+            showProgramIcon(service_->IconName, service_->GetConditions());
         }
     } else if (pic) {
         TForecasts &fc = service_->Forecasts();
@@ -1208,17 +1302,20 @@ void TWxForm::showConditionPicture() {
 
 void TWxForm::showTemperature(int t, int f) {
     glTemperature->SetCaption(QString::number(t) + QStringLiteral("°"));
+    glTemperature->setAccessibleDescription(glTemperature->Caption() + ' ' + Scale->Caption());
     Temperature->SetValue(t);
     Temperature->SetAlpha(t);
     Temperature->SetBeta(f);
     const std::string prefix = language_.empty() ? "Feels Like " : LangValue("glHeatIndex") + " ";
     glHeatIndex->SetCaption(q(prefix) + QString::number(FeelsLikeMean(t, f)) + QStringLiteral("°"));
+    glHeatIndex->setAccessibleDescription(QString::number(FeelsLikeMean(t, f)) + QStringLiteral("°"));
 }
 
 void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
     const char *unit = service_->GetSpeedUnit() == 1 ? " kph" : " mph";
     Compass->SetDegree(d);
-    glWindSpeed->SetCaption(q(s + unit));
+    Compass->setAccessibleDescription(QString::number(d) + QStringLiteral("°"));
+    glWindSpeed->SetCaption(s.empty() ? QString() : q(s + unit));
     const bool gusting = g != "0";
     WindGustLabel->SetCaption(q(GustCaption(LangValue("WindGustLabel"), gusting)));
     glWindGust->SetCaption(gusting ? q(g + unit) : QString());
@@ -1227,7 +1324,7 @@ void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
 void TWxForm::showHumidity(int h, const std::string &w, const std::string &b) {
     HumidityGauge->SetValue(h);
     HumidityGauge->SetAlpha(h);
-    glHumidity->SetCaption(QString::number(h) + "%");
+    glHumidity->SetCaption(h < 0 ? QString() : QString::number(h) + "%");  // below 0: not known
     glDewPoint->SetCaption(q(DewPointText(w)));
     // A translated caption may be longer than the English one: the value follows it.
     if (auto *caption = findChild<QWidget *>("DewPointLabel"))
@@ -1236,8 +1333,15 @@ void TWxForm::showHumidity(int h, const std::string &w, const std::string &b) {
     const double n = ParseBarometer(b);
     setPressureGlyph(BarometerTrend(p, n, b));
     glBarometer->SetCaption(q(BarometerText(n)));
+    {
+        const int trend = PressureGlyph;
+        const char *word = trend == pgRising ? "rising" : trend == pgFalling ? "falling" : "steady";
+        iPressure->setAccessibleDescription(QString::fromLatin1(word));
+        glBarometer->setAccessibleDescription(glBarometer->Caption() + QStringLiteral(", ") +
+                                              iPressure->accessibleDescription());
+    }
     iPressure->move(glBarometer->geometry().right() + 5, iPressure->y());
-    glPrecipAmount->SetCaption(q(service_->GetPrecipitation()));
+    glPrecipAmount->SetCaption(q(PlausibleText(TQuantity::PrecipitationMm, service_->GetPrecipitation())));
 }
 
 void TWxForm::setPressureGlyph(int glyph) {
@@ -1265,26 +1369,38 @@ void TWxForm::showMoon() {
 void TWxForm::ShowCurrentConditions() {
     if (!service_) return;
     TCustomWxService &svc = *service_;
+    NameValueControls(*this);
     // 1. header
     glLatitude->setText(q(FillTemplate(LangText("glLatitude", "Latitude: %s"), svc.GetLatitude())));
     glLongitude->setText(q(FillTemplate(LangText("glLongitude", "Longitude: %s"), svc.GetLongitude())));
     setServiceCaption();
     setFittedText(glLocation, q(FillTemplate(LangText("glLocation", "For %s"), svc.GetLocationCaption())), 9);
+    // The service names the place only while its observation is read; printing needs it later.
+    glLocation->setProperty("place", q(svc.GetLocationCaption()));
     // 2. picture
     showConditionPicture();
     // 3.-5.
-    showTemperature(svc.GetTemperature(), svc.GetFeelsLike());
+    const TCurrentReadings r = PlausibleReadings(svc);
+    if (r.TemperatureKnown) {
+        showTemperature(r.Temperature, r.FeelsLike);
+    } else {
+        glTemperature->SetCaption(QString());
+        glHeatIndex->SetCaption(QString());
+    }
     if (Hooks.DrawTrayIcon) Hooks.DrawTrayIcon();
     if (cNotifySound && !(Hooks.AlertNotifying && Hooks.AlertNotifying()))
         PlaySoundFile(NativePath(DataPath() + "Sound\\Connect.wav"));
     // 6.-8.
-    showWind(svc.GetWindDirection(), svc.GetWindSpeed(), svc.GetWindGust());
-    showHumidity(svc.GetHumidity(), svc.GetDewPoint(), svc.GetPressure());
+    showWind(r.Direction, r.WindSpeed, r.WindGust);
+    showHumidity(r.Humidity, r.DewPoint, r.Pressure);
     glWeather->SetCaption(q(svc.GetConditions()));
     glWind->SetCaption(q(svc.GetWindText()));
     // 9.-10.
     const std::string prefix = language_.empty() ? "Visibility: " : LangValue("glVisibility") + ": ";
-    glVisibility->SetCaption(q(prefix + svc.GetVisibility() + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
+    glVisibility->SetCaption(r.Visibility.empty() ? QString()
+                                                  : q(prefix + r.Visibility + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
+    glVisibility->setAccessibleDescription(
+        r.Visibility.empty() ? QString() : q(r.Visibility + (svc.GetSpeedUnit() == 1 ? " km." : " mi.")));
     glSunRise->SetCaption(q(svc.GetSunrise()));
     glSunDown->SetCaption(q(svc.GetSunset()));
     // 11.-13.
@@ -1365,6 +1481,7 @@ void TWxForm::nPageControlChange(int index) {
     default:
         break;
     }
+    updatePageTitle();
 }
 
 void TWxForm::nPageControlChanging(int leaving) {
@@ -1374,6 +1491,11 @@ void TWxForm::nPageControlChanging(int leaving) {
 int TWxForm::OpenLink(const std::string &target) {
     if (QCoreApplication::closingDown() || closing_ || !LinkTargetOpenable(target)) return 2;
     return ShellOpen(target) ? 42 : 0;
+}
+
+int TWxForm::OpenFile(const std::string &path) {
+    if (QCoreApplication::closingDown() || closing_ || !FileExists(path)) return 2;
+    return ShellOpen(path) ? 42 : 0;
 }
 
 std::string TWxForm::imageryPage() const { return Hooks.ImagerySourcePage ? Hooks.ImagerySourcePage() : ""; }
@@ -1424,15 +1546,47 @@ void TWxForm::ShowHistory() {
 void TWxForm::ShowAboutWindow() {
     TSplashScreen *about = qobject_cast<TSplashScreen *>(splash_.data());
     const bool startup = about != nullptr;
-    ShowAbout(about, this, [] {});
+    ShowAbout(about, this, [this] { ShowHelp("index"); });
     if (startup) splash_ = nullptr;
+}
+
+void TWxForm::ShowHelp(const std::string &topic) {
+    static const char *const pageTopics[] = {"current", "advisory", "imagery"};
+    const std::string t = !topic.empty() ? topic : pageIndex_ >= 0 && pageIndex_ < 3 ? pageTopics[pageIndex_] : "index";
+    const QString page = HelpPagePath(DataPath(), service_ ? service_->GetLanguage() : std::string("ENU"), t);
+    if (page.isEmpty()) {
+        TMsgRequest r;
+        r.Message = "The help pages are not installed.";
+        r.Detail = "They belong in " + DataPath() + "Help/.";
+        r.Icon = miInformation;
+        r.Button2 = kBtnHidden;
+        r.Caption = std::string(DisplayName()) + " Help";
+        RequestMessage(r);
+        return;
+    }
+    // Over a modal dialog (setup) the help must belong to it, or it could not be used.
+    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    auto *help = qobject_cast<THelpWindow *>(HelpWindow.data());
+    if (help && help->parentWidget() != owner) {
+        delete help;
+        help = nullptr;
+    }
+    if (!help) {
+        help = new THelpWindow(owner);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        HelpWindow = help;
+    }
+    help->ShowPage(page);
+    help->show();
+    help->raise();
+    help->activateWindow();
 }
 
 bool TWxForm::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate) everActivated_ = true;
     if (e->type() == QEvent::Show && imageryReleased_) Guarded([this] { RestoreImagery(); });
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1) {
-        Guarded([this] { ShowAboutWindow(); });
+        Guarded([this] { ShowHelp(); });
         return true;
     }
     return QMainWindow::event(e);
@@ -1460,7 +1614,7 @@ bool TWxForm::eventFilter(QObject *watched, QEvent *e) {
         else if (watched == iBtnHistory) ShowHistory();
         else if (watched == iBtnPrint) PrintClick();
         else if (watched == OrvLogo) OpenLink(DefaultUpdateUrl());
-        else if (watched == iBtnHelp) ShowAboutWindow();
+        else if (watched == iBtnHelp) ShowHelp();
         else RefreshCurrentView();
     });
     return false;
@@ -1504,13 +1658,45 @@ void TWxForm::ExitClick() {
     QApplication::quit();
 }
 
+void TWxForm::EndProgram() {
+    closing_ = true;
+    StopImageryAnimation();
+    for (QTimer *t : {CurrentTimer, ForecastTimer, AlertTimer, InsetTimer, DurationTimer})
+        if (t) t->stop();
+    if (splash_) splash_->hide();
+    hide();
+    // Ends the main loop when it runs; before it runs, start-up sees the flag and does not start it.
+    QApplication::quit();
+}
+
+bool TWxForm::TrayUsable() const {
+    return Tray && Tray->Active() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TWxForm::changeEvent(QEvent *e) {
+    QMainWindow::changeEvent(e);
+    // The title bar's minimise button: to the tray, once the window manager
+    // has finished minimising (hiding inside its state change confuses some).
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) && !closing_ &&
+        !hiddenInTray_ && TrayUsable())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if ((windowState() & Qt::WindowMinimized) && !hiddenInTray_ && !closing_)
+                    Guarded([this] { MinimizeToTray(); });
+            },
+            Qt::QueuedConnection);
+}
+
 void TWxForm::MinimizeToTray() {
-    // Without a notification area a hidden window could not be brought back.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Without an icon to click a hidden window could not be brought back.
+    if (!TrayUsable()) {
         showMinimized();
         return;
     }
     hiddenInTray_ = true;
+    // Still marked minimised (clearing that now would map the window again on X11);
+    // showing it again clears it.
     hide();
     ReleaseImagery();
     if (trimTimer_) trimTimer_->start();
@@ -1522,4 +1708,12 @@ void TWxForm::RestoreFromTray() {
     showNormal();
     raise();
     activateWindow();
+}
+
+void TWxForm::TrayIconClick() {
+    if (Tray) Tray->HidePopUp();
+    if (TBalloonHints *b = TBalloonHints::Instance()) b->HideBalloon();
+    QToolTip::hideText();
+    RestoreFromTray();
+    RefreshForecastView();
 }

@@ -20,7 +20,6 @@
 #include "service/WxService.h"
 
 class QLabel;
-class QSocketNotifier;
 class QTimer;
 class QWidget;
 class TCompass;
@@ -34,8 +33,9 @@ class TAdvisoryView;
 class TImageryView;
 class TImgOptionForm;
 class TTray;
+class TDesktopNotifier;
+struct TAlertFinding;
 class TCustomRxImage;
-class TWindowMarker;
 class TWxSetupDlg;
 class TUpdateCheck;
 struct TPrintRequest;
@@ -278,6 +278,11 @@ public:
     void ShowForecast();
     void ShowAlerts();
     void ShowSetup(int page);
+    // The service asks for a setup from inside one of its refreshes: the
+    // dialog opens once no refresh runs and the window's loop does, so what
+    // its OK reloads and refreshes is neither pulled from under that refresh
+    // nor skipped as already running.
+    void ServiceSetupRequest(int page);
     void ServiceSettingsChanged();
     void ReportConnectFailure(const std::string &caption, const std::string &detail);
     void ProgressBegin(TWorkMode mode, std::int64_t size);
@@ -285,15 +290,21 @@ public:
     void ProgressEnd(TWorkMode mode);
     // 2 when refused (closing, empty or unusable target); else 42 when the
     // shell took it, 0 when it failed.
-    int OpenLink(const std::string &target);
+    int OpenLink(const std::string &target);  // server text: web and mail links only
+    int OpenFile(const std::string &path);    // a file the program itself wrote
     void ServiceOpenURL();
     void Wait(int milliseconds);
     void BusyStart();
     void BusyStop();
     void TabHideShow();
     void ShowHistory();
-    // The About window (F1, the help button); the start-up splash when it is still there.
+    // The About window (tray menu); the start-up splash when it is still there.
     void ShowAboutWindow();
+    // The help window at a topic ("index", "current", "advisory", "imagery",
+    // "forecast", "setup", ...); an empty topic means the page on show.
+    // F1, the header's help button, setup's Help and About's Help come here.
+    void ShowHelp(const std::string &topic = std::string());
+    QPointer<QWidget> HelpWindow;  // the help window once opened
     // The dialog every unhandled error of a handler ends in.
     void ShowApplicationError(const std::string &text);
     // Runs a handler, showing what it throws in the application error dialog.
@@ -311,14 +322,23 @@ public:
 public slots:
     void nPageControlChange(int index);
     void nPageControlChanging(int leaving);
-    // Tray: hide to and come back from the notification area.
+    // Tray: hide to and come back from the notification area. Without a
+    // usable tray icon ([Options] Tray off, no notification area) minimising
+    // is an ordinary minimise, so the window can always be found again.
     void MinimizeToTray();
     void RestoreFromTray();
+    // The tray icon's click: balloons away, the window back and in front, the forecast refreshed.
+    void TrayIconClick();
+    bool TrayUsable() const;
     // The tray menu's Exit command.
     void ExitClick();
+    // Ends the program whatever shows: the window, the tray only, or the
+    // splash still in front of a window not yet shown. Nothing is left half shut.
+    void EndProgram();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -344,9 +364,19 @@ public:
     void ReleaseImagery();
     void RestoreImagery();
     bool ImageryReleased() const { return imageryReleased_; }
+    bool RadarPending() const { return radarPending_; }
     // Selects the image set stored as the active section's Radar.
     void SelectRadarImage();
     void NotifyAlerts();
+    // The notice of the new alerts: the pop-up beside a tray icon whose place
+    // is known, else one desktop notification per alert, else (no server)
+    // the pop-up in the corner of the screen.
+    void AnnounceAlerts(const std::vector<TAlertFinding> &found, const std::vector<int> &listed);
+    // The window on the Advisory page with the alert of that identity
+    // selected (a click on a notice).
+    void OpenAdvisory(const std::string &identity);
+    TDesktopNotifier *Notifier = nullptr;
+    std::string LastNoticeIdentity;  // the first alert of the last pop-up
     void DoDurationTimer(TAlertNotification::TEndCause cause);
     void DrawTrayIcon();
     void StopImageryAnimation();
@@ -376,6 +406,8 @@ private:
     void updateStatusForCurrent();
     void runPendingSettingsRefresh();
     std::string imageryPage() const;
+    // The window title names the page on show.
+    void updatePageTitle();
 
     TIniSettings settings_;
     TSettingsStartup startup_;
@@ -385,8 +417,15 @@ private:
     bool closing_ = false;
     bool hiddenInTray_ = false;
     QTimer *trimTimer_ = nullptr;  // hands memory back while hidden in the tray
+    QTimer *retryTimer_ = nullptr;  // runs the service's own retries after failures
     bool imageryReleased_ = false;
+    // The radar choice waits for the Imagery page's first showing: its layers
+    // and frames are decoded only for a person who looks at them.
+    bool radarPending_ = false;
     bool setupOpen_ = false;
+    QTimer *setupRequestTimer_ = nullptr;
+    int setupRequestPage_ = 0;
+    bool firstStartSetup_ = false;  // the setup a first start without a location asked for
     bool constructing_ = true;
     bool firstRefreshDone_ = false;
     bool handedOver_ = false;
@@ -399,6 +438,4 @@ private:
     std::uint32_t dayFontColor_ = 0, detailShadowColor_ = 0, dayLabelColor2_ = 0;
     QPointer<TProgressDlg> progress_;
     QPointer<QWidget> splash_;
-    std::unique_ptr<TWindowMarker> marker_;
-    QSocketNotifier *markerNotifier_ = nullptr;
 };

@@ -137,6 +137,11 @@ void TWxForm::RestoreImagery() {
 
 void TWxForm::SelectRadarImage() {
     if (!ImageryView || !rxImages_ || !service_) return;
+    if (pageIndex_ != 2) {
+        radarPending_ = true;
+        return;
+    }
+    radarPending_ = false;
     ImageryView->SelectImageSetByKey(settings_.ReadInteger(startup_.ActiveSection, "Radar", 0));
 }
 

@@ -1,6 +1,7 @@
 // The main window's setup dialog, language packs, update check and Print button.
 #include "mainwindow/Unit01.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include "controls/GrphCtrls.h"
 #include "controls/Lists.h"
 #include "dialogs/Splash.h"
+#include "app/Startup.h"
 #include "lang/LangApply.h"
 #include "lang/LangTable.h"
 #include "lang/ResourceMap.h"
@@ -48,10 +50,8 @@ void TWxForm::InstallSetupHooks() {
         host.Language = [this] { return iLanguage ? iLanguage->Caption().toStdString() : std::string("ENU"); };
         host.Splash = [this] { return qobject_cast<TSplashScreen *>(splash_.data()); };
         host.OpenLink = [this](const std::string &target) { return OpenLink(target); };
-        host.CloseProgram = [this] {
-            closing_ = true;
-            close();
-        };
+        host.CloseProgram = [this] { EndProgram(); };
+        host.Progress = [this] { return progress_.data(); };
         host.Owner = this;
         UpdateChecker = std::make_shared<TUpdateCheck>(std::move(host));
     }
@@ -65,6 +65,7 @@ void TWxForm::InstallSetupHooks() {
         };
     if (!Hooks.RunSetup) Hooks.RunSetup = [this](int page) { return RunSetupFromForm(page); };
     if (iBtnPrint) iBtnPrint->installEventFilter(this);
+    SetHelpOpener([this](const std::string &topic) { ShowHelp(topic); });
 }
 
 // ---------------------------------------------------------------- setup
@@ -78,6 +79,28 @@ void TWxForm::ShowSetup(int page) {
     }
 }
 
+void TWxForm::ServiceSetupRequest(int page) {
+    if (closing_ || setupOpen_) return;
+    // Asked while the first start still shows its splash: Cancel then ends the program.
+    if (startup_.FirstStart && !splash_.isNull()) firstStartSetup_ = true;
+    setupRequestPage_ = page;
+    if (!setupRequestTimer_) {
+        setupRequestTimer_ = new QTimer(this);
+        setupRequestTimer_->setObjectName("SetupRequestTimer");
+        setupRequestTimer_->setSingleShot(true);
+        connect(setupRequestTimer_, &QTimer::timeout, this, [this] {
+            if (closing_) return;
+            if (constructing_ || currentBusy_ || forecastBusy_ || alertsBusy_) {
+                setupRequestTimer_->start(20);
+                return;
+            }
+            ShowSetup(setupRequestPage_);
+            firstStartSetup_ = false;
+        });
+    }
+    if (!setupRequestTimer_->isActive()) setupRequestTimer_->start(0);
+}
+
 bool TWxForm::RunSetupFromForm(int page) {
     TSetupHost host;
     host.Parent = this;
@@ -87,10 +110,16 @@ bool TWxForm::RunSetupFromForm(int page) {
     host.Glyphs = &FormGlyphs();
     host.TemperatureText = glTemperature ? glTemperature->Caption() : QString();
     host.Closing = closing_;
-    host.SplashUp = [this] { return startup_.FirstStart && !splash_.isNull(); };
+    host.SplashUp = [this] {
+        return (firstStartSetup_ || (startup_.FirstStart && !splash_.isNull())) &&
+               (!service_ || service_->GetLocation().empty());
+    };
     host.SetupOpen = [this](bool open) {
         setupOpen_ = open;
         if (open) {
+            // On disk what Cancel comes back to: a cancelled first start
+            // leaves the file exactly as the dialog found it.
+            settings_.UpdateFile();
             CurrentTimer->stop();
             AlertTimer->stop();
             progressThreshold_ = kDialogThreshold;
@@ -108,6 +137,9 @@ bool TWxForm::RunSetupFromForm(int page) {
     };
     host.HideSplash = [this] {
         if (splash_) splash_->hide();
+        // Handed over already, the splash lingers on its own timer; not over the dialog.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TSplashScreen *>(w)) w->hide();
     };
     host.ShowSplashAgain = [this] {
         if (splash_) splash_->show();
@@ -115,6 +147,9 @@ bool TWxForm::RunSetupFromForm(int page) {
     host.EndProgram = [this] {
         closing_ = true;
         close();
+        // Other windows (a lingering splash) must not keep it running; before
+        // the loop runs, the start-up sees the closing flag instead.
+        if (!constructing_) QApplication::quit();
     };
     host.Color = color_;
     host.Color1 = color1_;
@@ -188,6 +223,7 @@ TPrintRequest TWxForm::PrintRequest() const {
         r.Expires = view->glExpires ? view->glExpires->text() : QString();
         r.Description = view->mAdvisory ? view->mAdvisory->toPlainText() : QString();
     }
+    r.Place = glLocation ? glLocation->property("place").toString() : QString();
     r.Translate = [this](const QString &english) {
         const std::string t = ::LanguageTable().TextOr(english.toStdString(), english.toStdString());
         return q(t);

@@ -2,11 +2,18 @@
 
 #include <curl/curl.h>
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <mutex>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +21,7 @@
 #include "app/SettingsStartup.h"
 #include "app/Startup.h"
 #include "dialogs/MsgUnit.h"
+#include "dialogs/Progress.h"
 #include "dialogs/Splash.h"
 #include "mainwindow/IconLibrary.h"
 #include "platform/Paths.h"
@@ -95,10 +103,16 @@ struct TWindowDownloads::Impl {
         sink.onWork = &w.OnWork;
         curl_easy_setopt(c, CURLOPT_URL, url.c_str());
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        // A notice line names the promotion's address: web addresses only. What
+        // started over https stays on https, or a digest read from it would vouch for nothing.
+        const bool secure = url.size() >= 8 && (url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0);
 #if LIBCURL_VERSION_NUM >= 0x075500
-        // A notice line names the promotion's address: web addresses only.
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+#else
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS,
+                         secure ? long(CURLPROTO_HTTPS) : long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
         curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
@@ -116,6 +130,9 @@ struct TWindowDownloads::Impl {
         const CURLcode rc = curl_easy_perform(c);
         long status = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        char *effective = nullptr;
+        curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
+        w.lastUrl_ = effective ? effective : url;
         sink.begin();
         if (w.OnEnd) w.OnEnd();
         curl_easy_cleanup(c);
@@ -173,6 +190,11 @@ TVersionAnswer AskVersionDialog(QWidget *owner, const TMsgRequest &request) {
     dlg.Prepare(request.Message, request.Detail, request.ShowAsk, request.Icon,
                 Art::ProgramPicture(QStringLiteral("DOWNLOAD00.PNG")), request.Button2, request.Button1,
                 request.Caption);
+    // "No" is what Enter and walking away answer: installing takes a deliberate Yes.
+    dlg.Button1->setDefault(false);
+    dlg.Button1->setAutoDefault(false);
+    dlg.Button2->setDefault(true);
+    dlg.Button2->setFocus();
     // The dialog's time-out would press the first button, which here means "install".
     bool timedOut = false;
     QObject::disconnect(dlg.Timer, nullptr, nullptr, nullptr);
@@ -224,7 +246,10 @@ void TUpdateCheck::CheckForUpdate(bool silent) {
     if (TSplashScreen *s = splash()) s->StopTimer();
     const std::string profile = CachePath();
     if (downloads_.ToFile(UpdateAddress() + kUpdateVersionFile, "", UserName(), UserAgent(), kUpdateVersionFile)) {
+        noticeTrusted_ = NoticeSourceTrusted(downloads_.LastUrl());
         ::unlink((profile + kUpdateInstallerFile).c_str());
+        // Packages of an earlier offer; a new one is fetched again when wanted.
+        QDir(QString::fromStdString(PackageFolder())).removeRecursively();
         const bool wanted = host_.Settings ? host_.Settings->ReadBool("Options", "Update", true) : true;
         notice_ = ReadUpdateNoticeFile(profile + kUpdateVersionFile, wanted);
         switch (NoticeActionOf(notice_.Action)) {
@@ -249,11 +274,69 @@ void TUpdateCheck::CheckForUpdate(bool silent) {
     if (TSplashScreen *s = splash()) s->Timer->start();
 }
 
+std::string TUpdateCheck::PackageFolder() { return CachePath() + "Update/"; }
+
+std::vector<std::string> TUpdateCheck::InstallerCommand(const std::string &file) const {
+    const std::string configured = host_.Settings ? host_.Settings->ReadString("Options", "Installer", "") : "";
+    QStringList args;
+    if (!configured.empty()) {
+        args = QProcess::splitCommand(QString::fromStdString(configured));
+        bool placed = false;
+        for (QString &a : args)
+            if (a.contains(QLatin1String("%f"))) {
+                a.replace(QLatin1String("%f"), QString::fromStdString(file));
+                placed = true;
+            }
+        if (!args.isEmpty() && !placed) args << QString::fromStdString(file);
+    } else {
+        // The desktops' own installers: each shows what it installs and asks before it does.
+        const QString f = QString::fromStdString(file);
+        const struct {
+            const char *program;
+            QStringList args;
+        } known[] = {
+            {"gdebi-gtk", {f}},
+            {"gnome-software", {QStringLiteral("--local-filename=") + f}},
+            {"plasma-discover", {f}},
+        };
+        for (const auto &k : known) {
+            if (QString::fromLatin1(k.program).startsWith(QLatin1String("gdebi")) && !f.endsWith(QLatin1String(".deb")))
+                continue;
+            const QString path = QStandardPaths::findExecutable(QLatin1String(k.program));
+            if (path.isEmpty()) continue;
+            args = QStringList{path} + k.args;
+            break;
+        }
+    }
+    std::vector<std::string> out;
+    for (const QString &a : args) out.push_back(a.toStdString());
+    return out;
+}
+
+void TUpdateCheck::updateError(const std::string &message, const std::string &detail, int icon) {
+    TMsgRequest e;
+    e.Message = message;
+    e.Detail = detail;
+    e.Icon = icon;
+    e.Button2 = kBtnHidden;
+    e.Caption = kUpdateCaption;
+    RequestMessage(e);
+}
+
 void TUpdateCheck::offerNewVersion() {
+    // Only a package this system installs, named by a notice that can vouch for it.
+    const std::string kind = SystemPackageKind();
+    const TUpdatePackage package =
+        noticeTrusted_ ? FindUpdatePackage(notice_.Lines, kind, SystemPackageArch(kind)) : TUpdatePackage();
     TMsgRequest r;
     r.Message = "There is a newer version available. ";
-    r.Detail = "Would you like to download it?\n\nThe latest release can also be downloaded from " +
-               UpdateAddress() + " at any time.";
+    if (package.Valid())
+        r.Detail = "Would you like to download it?\n\nThe package " + package.File +
+                   " will be handed to your system's package installer. The latest release can also be "
+                   "downloaded from " + UpdateAddress() + " at any time.";
+    else
+        r.Detail = "Would you like to download it?\n\nThe download page will open in your web browser. The latest "
+                   "release can also be downloaded from " + UpdateAddress() + " at any time.";
     r.Icon = miPlain;
     r.Button1 = "Yes";
     r.Button2 = "No Thanks!";
@@ -264,26 +347,92 @@ void TUpdateCheck::offerNewVersion() {
         if (host_.Settings) host_.Settings->WriteBool("Options", "Update", !a.DontAsk);
         return;
     }
-    TMsgRequest e;
-    e.Button2 = kBtnHidden;
-    e.Caption = kUpdateCaption;
-    if (downloads_.ToFile(UpdateAddress() + kUpdateInstallerFile, "", UserName(), UserAgent(),
-                          kUpdateInstallerFile)) {
-        const std::string path = CachePath() + kUpdateInstallerFile;
-        const int rc = host_.OpenLink ? host_.OpenLink(path) : (ShellOpen(path) ? 33 : 2);
-        if (rc > 32) {
-            if (host_.CloseProgram) host_.CloseProgram();
-            return;
-        }
-        e.Message = "An error ocurred while attempting to run the Update..";
-        e.Detail = std::string("The program did not execute properly ") + ": " + path;
-        e.Icon = miCaution;
-    } else {
-        e.Message = "The Update could not be obtained... ";
-        e.Detail = "You can try restarting the application or entering setup and updating from the Options Tab.";
-        e.Icon = miInformation;
+    if (package.Valid()) installPackage(package);
+    else openDownloadPage();
+}
+
+void TUpdateCheck::openDownloadPage() {
+    const std::string page = noticeTrusted_ ? NoticeDownloadPage(notice_.Lines) : std::string();
+    const std::string target = page.empty() ? UpdateAddress() : page;
+    const int rc = host_.OpenLink ? host_.OpenLink(target) : (ShellOpen(target) ? 33 : 2);
+    if (rc <= 32)
+        updateError("The download page could not be opened.", "You can open " + target + " in your web browser.",
+                    miInformation);
+}
+
+namespace {
+std::string fileSha256(const std::string &path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f)) return {};
+    return h.result().toHex().toStdString();
+}
+}  // namespace
+
+void TUpdateCheck::installPackage(const TUpdatePackage &package) {
+    // The download's progress in the progress window, whatever its size.
+    TProgressDlg *progress = host_.Progress ? host_.Progress() : nullptr;
+    // At start-up the offer can come before the window has its progress window.
+    std::unique_ptr<TProgressDlg> own;
+    if (!progress) {
+        own = std::make_unique<TProgressDlg>();
+        progress = own.get();
     }
-    RequestMessage(e);
+    QPointer<TProgressDlg> shown = progress;
+    const QString what = QStringLiteral("Downloading ") + QString::fromStdString(package.File);
+    auto saved = std::make_tuple(downloads_.OnBegin, downloads_.OnWork, downloads_.OnEnd);
+    downloads_.OnBegin = [shown, what](std::int64_t size) {
+        if (!shown) return;
+        shown->SetMessage(size > 0 ? what + QStringLiteral(", bytes: ") + QString::number(size) : what);
+        shown->SetMin(0);
+        shown->SetMax(int(std::clamp<std::int64_t>(size, 0, INT32_MAX)));
+        shown->SetPosition(0);
+        shown->show();
+        shown->raise();
+    };
+    downloads_.OnWork = [shown](std::int64_t count) {
+        if (shown) shown->SetPosition(int(std::min<std::int64_t>(count, INT32_MAX)));
+    };
+    downloads_.OnEnd = [shown] {
+        if (shown) shown->hide();
+    };
+    const bool fetched = downloads_.ToFile(UpdateAddress() + package.File, "Update\\", UserName(), UserAgent(),
+                                           package.File);
+    std::tie(downloads_.OnBegin, downloads_.OnWork, downloads_.OnEnd) = saved;
+    if (shown) shown->hide();
+    const std::string path = PackageFolder() + package.File;
+    if (!fetched || !FileExists(path)) {
+        updateError("The Update could not be obtained... ",
+                    "You can try restarting the application or entering setup and updating from the Options Tab.",
+                    miInformation);
+        return;
+    }
+    if (fileSha256(path) != package.Sha256) {
+        ::unlink(path.c_str());
+        updateError("The downloaded update is damaged and was deleted.",
+                    "Its SHA-256 digest does not match the one the update server gave for " + package.File +
+                        ". Nothing was installed.",
+                    miCaution);
+        return;
+    }
+    const std::vector<std::string> command = InstallerCommand(path);
+    bool started = false;
+    if (!command.empty()) {
+        QStringList args;
+        for (size_t i = 1; i < command.size(); ++i) args << QString::fromStdString(command[i]);
+        started = QProcess::startDetached(QString::fromStdString(command[0]), args,
+                                          QString::fromStdString(PackageFolder()));
+    }
+    if (!started) {
+        updateError("An error ocurred while attempting to run the Update..",
+                    command.empty() ? "No package installer was found. The package is " + path
+                                    : std::string("The program did not execute properly ") + ": " + command[0],
+                    miCaution);
+        return;
+    }
+    // The installer takes over; this copy ends as the Exit command would end it.
+    if (host_.CloseProgram) host_.CloseProgram();
 }
 
 void TUpdateCheck::showPromotion() {

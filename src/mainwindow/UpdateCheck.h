@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/UpdateNotice.h"
 #include "dialogs/MsgHook.h"
 
 class QWidget;
 class TIniSettings;
+class TProgressDlg;
 class TSplashScreen;
 
 // Blocking GETs with the window's identity: its user agent, an HTTP user name
@@ -33,6 +35,9 @@ public:
     bool ToMemory(const std::string &url, const std::string &userName, const std::string &userAgent,
                   std::string &buffer);
 
+    // Where the last transfer ended up after its redirects.
+    const std::string &LastUrl() const { return lastUrl_; }
+
     // True while downloads must not start (closing, no connection).
     std::function<bool()> Refuse;
     // Progress: expected size or -1, bytes so far, end.
@@ -42,6 +47,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
+    std::string lastUrl_;
 };
 
 enum class TVersionReply { Yes, No, TimedOut };
@@ -63,7 +69,8 @@ struct TUpdateHost {
     std::function<std::string()> Language;  // the code on the language indicator ("ENU")
     std::function<TSplashScreen *()> Splash;             // null once it has gone
     std::function<int(const std::string &)> OpenLink;    // shell result, > 32 on success
-    std::function<void()> CloseProgram;     // set the closing flag and close the window
+    std::function<void()> CloseProgram;     // end the program, whether its window shows or not
+    std::function<TProgressDlg *()> Progress;           // the progress window, if any
     QWidget *Owner = nullptr;               // parent of the dialogs
 };
 
@@ -92,8 +99,19 @@ public:
     // The new-version question; AskVersionDialog unless replaced (tests).
     std::function<TVersionAnswer(const TMsgRequest &)> AskVersion;
 
+    // Where downloaded packages wait for the installer: CachePath() + "Update/".
+    static std::string PackageFolder();
+    // The command that installs a package file: [Options] Installer ("%f"
+    // stands for the file, which is appended when absent), else the first
+    // desktop package installer found. Empty when there is none.
+    std::vector<std::string> InstallerCommand(const std::string &file) const;
+
 private:
     void offerNewVersion();
+    void installPackage(const TUpdatePackage &package);
+    void openDownloadPage();
+    void updateError(const std::string &message, const std::string &detail, int icon);
+    bool noticeTrusted_ = false;
     void showPromotion();
     void messageNotice();
     TSplashScreen *splash() const;

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/Shell.h"
+#include "service/Plausible.h"
+#include "service/WxService.h"
 #include "service/DataMod.h"
 
 namespace {
@@ -165,9 +168,30 @@ std::string ConnectFailureDetailText(const std::string &failure) {
     return failure;
 }
 
-bool LinkTargetOpenable(const std::string &target) {
-    if (target.empty()) return false;
-    if (contains(target, "http")) return true;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(target, ec);
+bool LinkTargetOpenable(const std::string &target) { return IsWebLink(target); }
+
+TCurrentReadings PlausibleReadings(TCustomWxService &svc) {
+    TCurrentReadings r;
+    const bool celsius = svc.GetScale() == 1, metric = svc.GetSpeedUnit() == 1;
+    const TQuantity temperature = celsius ? TQuantity::TemperatureC : TQuantity::TemperatureF;
+    const TQuantity speed = metric ? TQuantity::SpeedKmh : TQuantity::SpeedMph;
+    r.Temperature = svc.GetTemperature();
+    r.TemperatureKnown = IsPlausible(temperature, r.Temperature);
+    const int feels = svc.GetFeelsLike();
+    r.FeelsLike = IsPlausible(temperature, feels) ? feels : r.Temperature;
+    const int direction = svc.GetWindDirection();
+    r.Direction = IsPlausible(TQuantity::Direction, direction) ? direction % 360 : 0;
+    const int humidity = svc.GetHumidity();
+    r.Humidity = IsPlausible(TQuantity::Percent, humidity) ? humidity : -1;
+    r.WindSpeed = PlausibleText(speed, svc.GetWindSpeed());
+    r.WindGust = PlausibleText(speed, svc.GetWindGust());
+    if (r.WindGust.empty()) r.WindGust = "0";  // "0": no gusts to show
+    r.DewPoint = PlausibleText(temperature, svc.GetDewPoint());
+    const std::string pressure = svc.GetPressure();
+    const std::optional<double> p = LeadingNumber(pressure);
+    r.Pressure = !p ? pressure
+                    : IsPlausible(*p > 100 ? TQuantity::PressureMb : TQuantity::PressureInHg, *p) ? pressure
+                                                                                                  : std::string();
+    r.Visibility = PlausibleText(metric ? TQuantity::DistanceKm : TQuantity::DistanceMiles, svc.GetVisibility());
+    return r;
 }

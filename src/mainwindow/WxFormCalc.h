@@ -56,5 +56,18 @@ std::string ProgramIconName(const std::string &iconFileName, const std::string &
 // The second connection-failure dialog's text for a failure text.
 std::string ConnectFailureDetailText(const std::string &failure);
 
-// A target OpenLink may hand to the shell: an existing file or text with "http".
+// A target OpenLink may hand to the shell: a strictly formed web or mail link.
 bool LinkTargetOpenable(const std::string &target);
+
+// The current readings of a service as the window shows them: values that
+// are not plausible for their quantity read as not known (an empty text,
+// Humidity -1, TemperatureKnown false, Direction 0).
+class TCustomWxService;
+struct TCurrentReadings {
+    bool TemperatureKnown = false;
+    int Temperature = 0, FeelsLike = 0;
+    int Direction = 0;
+    int Humidity = -1;
+    std::string WindSpeed, WindGust = "0", DewPoint, Pressure, Visibility;
+};
+TCurrentReadings PlausibleReadings(TCustomWxService &service);

@@ -35,6 +35,9 @@ public:
     std::string GetCertainty() const override;
     TDateTime GetEffective() const override;
     TDateTime GetExpires() const override;
+    // Merging keeps only the first document's sent time; the NWS makes each
+    // alert effective when it is sent, so the effective time stands in.
+    TDateTime GetSent() const override { return GetEffective(); }
     // `headline` without its expiring clause, trimmed; remembered after the first call.
     std::string GetHeadline() const override;
     std::string GetDescription() const override;

@@ -1,5 +1,6 @@
 #include "nws/Stations.h"
 
+#include <cctype>
 #include <locale>
 #include <sstream>
 
@@ -50,10 +51,17 @@ int SearchLocations(TData *data, const std::string &text, const std::string &lat
                 station.SetFiltered(true);
                 if (station.RecordCount() > 0) {
                     data->ComputeStationDistances();
+                    // Weather stations first, nearest first; tide gauges and
+                    // buoys of the table after them.
+                    TStationSearch others;
                     for (station.First(); !station.Eof(); station.Next()) {
-                        results.Lines.push_back(station.AsString("Distance") + " mi., " + station.AsString("Name"));
-                        results.Ids.push_back(station.AsString("ID"));
+                        const std::string id = station.AsString("ID");
+                        TStationSearch &to = IsWeatherStationId(id) ? results : others;
+                        to.Lines.push_back(station.AsString("Distance") + " mi., " + station.AsString("Name"));
+                        to.Ids.push_back(id);
                     }
+                    results.Lines.insert(results.Lines.end(), others.Lines.begin(), others.Lines.end());
+                    results.Ids.insert(results.Ids.end(), others.Ids.begin(), others.Ids.end());
                     zone.SetFiltered(true);
                     data->ComputeZoneDistances();
                 }
@@ -63,9 +71,10 @@ int SearchLocations(TData *data, const std::string &text, const std::string &lat
                 data->Station().SetFiltered(false);
                 data->Zone().SetFiltered(false);
                 TStationRec rec;
-                LookupLocation(data, text, rec);
-                results.Lines.push_back(rec.Name);
-                results.Ids.push_back(text);
+                if (LookupLocation(data, text, rec)) {
+                    results.Lines.push_back(rec.Name);
+                    results.Ids.push_back(rec.ID);
+                }
             }
         } catch (const std::exception &) {
             // what was found so far stands
@@ -91,15 +100,22 @@ bool LookupLocation(TData *data, const std::string &id, TStationRec &rec)
         rec.CityState = station.AsString("City") + ", " + station.AsString("State");
         rec.State = station.AsString("State");
         rec.ZipCode = station.AsString("ZipCode");
-        TDataSet &zone = data->Zone();
-        if (zone.Filtered())
-            rec.County = zone.HasRecord() ? zone.AsString("COUNTYNAME") : std::string();
-        else
-            rec.County = station.AsString("County");
+        // The station's own county and office, never whatever zone row a
+        // search left current.
+        rec.County = station.AsString("County");
+        rec.Extra = station.AsString("CWA");
         return true;
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool IsWeatherStationId(const std::string &id)
+{
+    // Observation stations carry four-character ICAO identifiers that start
+    // with a letter ("KDCA", "K0J4"); tide gauges and coastal platforms carry
+    // five ("WASD2"), buoys five digits.
+    return id.size() == 4 && std::isalpha(static_cast<unsigned char>(id[0]));
 }
 
 bool GetSearchResult(TData *data, const TStationSearch &results, int index, TStationRec &rec)

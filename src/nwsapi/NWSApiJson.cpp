@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "nws/XmlDateTime.h"
+#include "service/Plausible.h"
 
 using nlohmann::json;
 
@@ -10,8 +11,41 @@ namespace NWSApi {
 
 namespace {
 
+// Bytes that are not UTF-8 become U+FFFD: one bad byte in one alert's text
+// must not cost the whole document.
+std::string validUtf8(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    size_t i = 0;
+    auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80; };
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t len = 0;
+        if (c < 0x80) len = 1;
+        else if (c >= 0xC2 && c <= 0xDF) len = cont(i + 1) ? 2 : 0;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            const unsigned char d = i + 1 < n ? static_cast<unsigned char>(text[i + 1]) : 0;
+            const bool ok = (c == 0xE0 ? d >= 0xA0 : c == 0xED ? d < 0xA0 : true);
+            len = ok && cont(i + 1) && cont(i + 2) ? 3 : 0;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            const unsigned char d = i + 1 < n ? static_cast<unsigned char>(text[i + 1]) : 0;
+            const bool ok = (c == 0xF0 ? d >= 0x90 : c == 0xF4 ? d < 0x90 : true);
+            len = ok && cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        }
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        out.append(text, i, len);
+        i += len;
+    }
+    return out;
+}
+
 bool parse(const std::string &text, json &out) {
-    out = json::parse(text, nullptr, false);
+    out = json::parse(validUtf8(text), nullptr, false);
     return !out.is_discarded() && out.is_object();
 }
 
@@ -155,7 +189,7 @@ bool ReadProblem(const std::string &text, TProblem &out) {
     p.Title = str(j, "title");
     p.Detail = str(j, "detail");
     p.Type = str(j, "type");
-    if (TValue s = num(j, "status")) p.Status = static_cast<int>(*s);
+    if (TValue s = num(j, "status")) p.Status = RoundedInt(*s);
     if (p.Title.empty() && p.Detail.empty() && p.Type.empty()) return false;
     out = p;
     return true;
@@ -171,8 +205,8 @@ bool ReadPoint(const std::string &text, TPoint &out) {
     if (r.ForecastUrl.empty() && r.StationsUrl.empty()) return false;
     r.Office = str(p, "gridId");
     if (r.Office.empty()) r.Office = str(p, "cwa");
-    if (TValue x = num(p, "gridX")) r.GridX = static_cast<int>(*x);
-    if (TValue y = num(p, "gridY")) r.GridY = static_cast<int>(*y);
+    if (TValue x = num(p, "gridX")) r.GridX = RoundedInt(*x);
+    if (TValue y = num(p, "gridY")) r.GridY = RoundedInt(*y);
     r.ForecastHourlyUrl = str(p, "forecastHourly");
     r.ForecastZone = zoneId(str(p, "forecastZone"));
     r.CountyZone = zoneId(str(p, "county"));
@@ -199,18 +233,19 @@ bool ReadObservation(const std::string &text, TObservation &out) {
     o.StationName = str(p, "stationName");
     o.Text = str(p, "textDescription");
     o.Icon = str(p, "icon");
-    o.TemperatureC = quantity(p, "temperature", QuantityCelsius);
-    o.DewPointC = quantity(p, "dewpoint", QuantityCelsius);
-    o.WindDirection = quantity(p, "windDirection", asIs);
-    o.WindKmh = quantity(p, "windSpeed", QuantityKmh);
-    o.GustKmh = quantity(p, "windGust", QuantityKmh);
-    o.PressurePa = quantity(p, "barometricPressure", QuantityPa);
-    o.SeaLevelPa = quantity(p, "seaLevelPressure", QuantityPa);
-    o.VisibilityM = quantity(p, "visibility", QuantityMetres);
-    o.Humidity = quantity(p, "relativeHumidity", asIs);
-    o.WindChillC = quantity(p, "windChill", QuantityCelsius);
-    o.HeatIndexC = quantity(p, "heatIndex", QuantityCelsius);
-    o.PrecipLastHourMm = quantity(p, "precipitationLastHour", QuantityMillimetres);
+    // What no station can measure reads as missing, like a null.
+    o.TemperatureC = Plausible(TQuantity::TemperatureC, quantity(p, "temperature", QuantityCelsius));
+    o.DewPointC = Plausible(TQuantity::TemperatureC, quantity(p, "dewpoint", QuantityCelsius));
+    o.WindDirection = Plausible(TQuantity::Direction, quantity(p, "windDirection", asIs));
+    o.WindKmh = Plausible(TQuantity::SpeedKmh, quantity(p, "windSpeed", QuantityKmh));
+    o.GustKmh = Plausible(TQuantity::SpeedKmh, quantity(p, "windGust", QuantityKmh));
+    o.PressurePa = Plausible(TQuantity::PressurePa, quantity(p, "barometricPressure", QuantityPa));
+    o.SeaLevelPa = Plausible(TQuantity::PressurePa, quantity(p, "seaLevelPressure", QuantityPa));
+    o.VisibilityM = Plausible(TQuantity::DistanceM, quantity(p, "visibility", QuantityMetres));
+    o.Humidity = Plausible(TQuantity::Percent, quantity(p, "relativeHumidity", asIs));
+    o.WindChillC = Plausible(TQuantity::TemperatureC, quantity(p, "windChill", QuantityCelsius));
+    o.HeatIndexC = Plausible(TQuantity::TemperatureC, quantity(p, "heatIndex", QuantityCelsius));
+    o.PrecipLastHourMm = Plausible(TQuantity::PrecipitationMm, quantity(p, "precipitationLastHour", QuantityMillimetres));
     out = o;
     return true;
 }
@@ -227,7 +262,7 @@ bool ReadForecast(const std::string &text, TForecastDoc &out) {
     for (const json &e : *periods) {
         if (!e.is_object()) continue;
         TPeriod r;
-        if (TValue n = num(e, "number")) r.Number = static_cast<int>(*n);
+        if (TValue n = num(e, "number")) r.Number = RoundedInt(*n);
         r.Name = str(e, "name");
         r.StartTime = str(e, "startTime");
         r.EndTime = str(e, "endTime");
@@ -240,7 +275,8 @@ bool ReadForecast(const std::string &text, TForecastDoc &out) {
         } else if (TValue c = quantity(e, "temperature", QuantityCelsius)) {
             r.TemperatureF = CelsiusToFahrenheit(*c);
         }
-        r.Precipitation = quantity(e, "probabilityOfPrecipitation", asIs);
+        r.TemperatureF = Plausible(TQuantity::TemperatureF, r.TemperatureF);
+        r.Precipitation = Plausible(TQuantity::Percent, quantity(e, "probabilityOfPrecipitation", asIs));
         r.Icon = str(e, "icon");
         r.ShortForecast = str(e, "shortForecast");
         r.DetailedForecast = str(e, "detailedForecast");

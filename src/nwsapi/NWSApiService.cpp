@@ -1,6 +1,7 @@
 #include "nwsapi/NWSApiService.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/TimeZone.h"
 #include "platform/Version.h"
 #include "service/HttpClient.h"
+#include "service/Plausible.h"
 #include "service/Servers.h"
 #include "service/ServiceSections.h"
 
@@ -91,7 +93,7 @@ void splitIcon(const std::string &url, std::string &base, std::string &name) {
 }
 
 int toScale(double fahrenheit, int scale) {
-    return static_cast<int>(std::lround(scale == 1 ? FahrenheitToCelsius(fahrenheit) : fahrenheit));
+    return RoundedInt(scale == 1 ? FahrenheitToCelsius(fahrenheit) : fahrenheit);
 }
 
 std::string compass(double degrees) {
@@ -109,13 +111,30 @@ double haversineMetres(double lat1, double lon1, double lat2, double lon2) {
     return 2 * r * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
-// max-age of a Cache-Control value, in seconds; 0 for no-store/no-cache or none.
-int maxAge(const std::string &cacheControl) {
-    std::string low = LowerCase(cacheControl);
-    if (low.find("no-store") != std::string::npos || low.find("no-cache") != std::string::npos) return 0;
-    size_t p = low.find("max-age=");
-    if (p == std::string::npos) return 0;
-    return std::max(0, std::atoi(low.c_str() + p + 8));
+// Digits at text[from...] as a number no larger than limit; -1 without digits.
+long long boundedNumber(const std::string &text, size_t from, long long limit) {
+    long long v = -1;
+    for (size_t i = from; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        v = std::min(limit, (v < 0 ? 0 : v) * 10 + (text[i] - '0'));
+    return v;
+}
+
+// An HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT") as UTC; false when it is none.
+bool httpDateUTC(const std::string &text, TDateTime &utc) {
+    static const char *const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    const size_t comma = text.find(',');
+    std::string rest = LowerCase(comma == std::string::npos ? text : text.substr(comma + 1));
+    int day = 0, year = 0, h = 0, m = 0, s = 0;
+    char mon[4] = {};
+    if (std::sscanf(rest.c_str(), " %2d %3s %4d %2d:%2d:%2d", &day, mon, &year, &h, &m, &s) != 6) return false;
+    int month = 0;
+    for (int i = 0; i < 12; ++i)
+        if (std::string(mon) == kMonths[i]) month = i + 1;
+    TDateTime d, t;
+    if (!month || !TryEncodeDate(year, month, day, d) || !TryEncodeTime(h, m, s, 0, t)) return false;
+    utc = d + t;
+    return true;
 }
 
 TDateTime localFromApi(const std::string &text) {
@@ -126,6 +145,30 @@ TDateTime localFromApi(const std::string &text) {
 }  // namespace
 
 // ---- registration and helpers ----
+
+int CacheLifetimeSeconds(const std::string &cacheControl, const std::string &expires, const std::string &date,
+                         int cap) {
+    const std::string low = LowerCase(cacheControl);
+    if (low.find("no-store") != std::string::npos || low.find("no-cache") != std::string::npos) return 0;
+    const size_t p = low.find("max-age=");
+    if (p != std::string::npos) return static_cast<int>(std::max(0LL, boundedNumber(low, p + 8, cap)));
+    TDateTime until = 0, sent = 0;
+    if (expires.empty() || !httpDateUTC(expires, until)) return 0;
+    if (date.empty() || !httpDateUTC(date, sent)) sent = Clock::NowUTC();
+    const double seconds = (until - sent) * 86400.0;
+    if (!(seconds > 0)) return 0;
+    return seconds >= cap ? cap : static_cast<int>(seconds);
+}
+
+int CacheLifetimeCap(const std::string &url) {
+    const std::string low = LowerCase(url);
+    // The alert timer asks every two minutes: an alert list is never kept as long.
+    if (low.find("/alerts") != std::string::npos) return 60;
+    if (low.find("/observations") != std::string::npos) return 3600;
+    if (low.find("/points/") != std::string::npos) return 86400;
+    if (low.find("/stations") != std::string::npos || low.find("/rstt/") != std::string::npos) return 86400;
+    return 3600;
+}
 
 std::string RegisterNwsApiService(TIniSettings &ini) {
     TServiceSectionDefaults d;
@@ -168,6 +211,8 @@ TDateTime TNWSApiAlertItem::GetEffective() const {
 }
 
 TDateTime TNWSApiAlertItem::GetExpires() const { return localFromApi(Data.Expires); }
+
+TDateTime TNWSApiAlertItem::GetSent() const { return localFromApi(Data.Sent); }
 
 std::string TNWSApiAlertItem::GetGeocode(int index) const {
     if (index == 0) return County;
@@ -257,6 +302,7 @@ TNWSApiService::TFetch TNWSApiService::fetch(const std::string &url, std::string
     std::string lastModified;
     TDateTime expires = 0;
     const bool cached = FileExists(path);
+    const int cap = CacheLifetimeCap(url);
     if (cached) {
         std::ifstream meta(metaPath);
         std::string line;
@@ -264,7 +310,8 @@ TNWSApiService::TFetch TNWSApiService::fetch(const std::string &url, std::string
             if (line.compare(0, 13, "LastModified=") == 0) lastModified = line.substr(13);
             else if (line.compare(0, 8, "Expires=") == 0) expires = std::atof(line.c_str() + 8);
         }
-        if (expires > Clock::NowUTC()) {
+        // A lifetime beyond the bound (an older copy, a hostile reply) is no lifetime.
+        if (expires > Clock::NowUTC() && expires <= Clock::NowUTC() + cap / 86400.0) {
             body = readText(path);
             if (!body.empty()) return TFetch::Cached;
         }
@@ -299,7 +346,9 @@ TNWSApiService::TFetch TNWSApiService::fetch(const std::string &url, std::string
     lastRetryAfter_ = std::max(0, std::atoi(HttpHeaderValue(ex.ReplyHeaders, "Retry-After").c_str()));
 
     auto writeMeta = [&](const std::string &modified) {
-        const int age = maxAge(HttpHeaderValue(ex.ReplyHeaders, "Cache-Control"));
+        const int age = CacheLifetimeSeconds(HttpHeaderValue(ex.ReplyHeaders, "Cache-Control"),
+                                             HttpHeaderValue(ex.ReplyHeaders, "Expires"),
+                                             HttpHeaderValue(ex.ReplyHeaders, "Date"), cap);
         std::string meta;
         if (!modified.empty()) meta += "LastModified=" + modified + "\n";
         meta += "Expires=" + fmt("%.8f", Clock::NowUTC() + age / 86400.0) + "\n";
@@ -543,16 +592,16 @@ TWxPicture *TNWSApiService::GetConditionsPicture() {
 
 int TNWSApiService::GetTemperature() {
     TValue t = Temperature();
-    return t ? static_cast<int>(std::lround(*t)) : 0;
+    return t ? RoundedInt(*t) : 0;
 }
 
 int TNWSApiService::GetFeelsLike() {
     TValue t = FeelsLike();
-    return t ? static_cast<int>(std::lround(*t)) : 0;
+    return t ? RoundedInt(*t) : 0;
 }
 
 int TNWSApiService::GetHumidity() {
-    return observation_.Humidity ? static_cast<int>(std::lround(*observation_.Humidity)) : 0;
+    return observation_.Humidity ? RoundedInt(*observation_.Humidity) : 0;
 }
 
 std::string TNWSApiService::GetDewPoint() {
@@ -581,7 +630,7 @@ std::string TNWSApiService::GetWindSpeed() {
 }
 
 int TNWSApiService::GetWindDirection() {
-    return observation_.WindDirection ? static_cast<int>(std::lround(*observation_.WindDirection)) : 0;
+    return observation_.WindDirection ? RoundedInt(*observation_.WindDirection) : 0;
 }
 
 std::string TNWSApiService::GetWindGust() {
@@ -852,10 +901,37 @@ void TNWSApiService::SearchLocations(const std::string &text) {
     std::string key;
     size_t comma = text.find(',');
     if (comma != std::string::npos) {
-        std::string lat = NwsApiCoordinate(text.substr(0, comma)), lon = NwsApiCoordinate(text.substr(comma + 1));
+        auto trimmed = [](std::string t) {
+            const size_t b = t.find_first_not_of(' '), e = t.find_last_not_of(' ');
+            return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+        };
+        // "39.7387, -104.9817" as the setup dialog writes it
+        std::string lat = NwsApiCoordinate(trimmed(text.substr(0, comma))),
+                    lon = NwsApiCoordinate(trimmed(text.substr(comma + 1)));
         if (!lat.empty() && !lon.empty()) key = lat + "," + lon;
     }
-    if (key.empty()) key = pointKey();
+    if (key.empty()) {
+        // A station's ID ("KDEN") is that one station, wherever it lies.
+        std::string id = text;
+        while (!id.empty() && id.back() == ' ') id.pop_back();
+        while (!id.empty() && id.front() == ' ') id.erase(id.begin());
+        const bool isId = !id.empty() && id.size() <= 5 && std::isalpha(static_cast<unsigned char>(id[0])) &&
+                          std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        if (isId) {
+            for (char &c : id) c = char(std::toupper(static_cast<unsigned char>(c)));
+            std::vector<TStation> one;
+            std::string body;
+            const std::string url = apiBase() + "/stations/" + id;
+            if (fetch(url, body) != TFetch::Failed && ReadStations(body, one) && !one.empty()) {
+                searchPoint_ = TPoint{};
+                searchStations_ = one;
+                AddSearchResult(one.front().Id + " - " + one.front().Name, one.front().Id);
+            }
+            DoSearchDone(static_cast<int>(GetSearchLines().size()));
+            return;
+        }
+        key = pointKey();
+    }
     std::string error;
     TPoint p;
     bool ok = !key.empty() && readPoint(key, p, error);
@@ -896,7 +972,7 @@ TWxLocationRec TNWSApiService::LookupLocation(const std::string &id) {
     const TStation *found = nullptr;
     const TPoint *near = nullptr;
     for (const TStation &s : searchStations_)
-        if (s.Id == id) found = &s, near = &searchPoint_;
+        if (s.Id == id) found = &s, near = searchPoint_.City.empty() ? nullptr : &searchPoint_;
     if (!found)
         for (const TStation &s : stations_)
             if (s.Id == id) found = &s, near = hasPoint_ ? &point_ : nullptr;
@@ -906,7 +982,7 @@ TWxLocationRec TNWSApiService::LookupLocation(const std::string &id) {
         std::string body;
         if (fetch(url, body) == TFetch::Failed || !ReadStations(body, one) || one.empty()) return r;
         found = &one.front();
-        near = hasPoint_ ? &point_ : nullptr;
+        near = nullptr;  // the point in use may lie anywhere else
     }
     r.Name = found->Name;
     r.ID = found->Id;

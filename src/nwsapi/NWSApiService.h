@@ -35,6 +35,14 @@ std::string NwsApiUserAgent();
 // "-74.006"); empty for text that is not a number.
 std::string NwsApiCoordinate(const std::string &text);
 
+// Seconds a reply may be served from the cache: its max-age, else its Expires
+// against its Date, never more than cap; 0 for no-store, no-cache or neither.
+int CacheLifetimeSeconds(const std::string &cacheControl, const std::string &expires, const std::string &date,
+                         int cap);
+// The longest a document at this address is kept (alert lists 60 s, points
+// and station lists a day, observations and forecasts an hour).
+int CacheLifetimeCap(const std::string &url);
+
 class TNWSApiAlertItem : public TCustomAlertItem {
 public:
     NWSApi::TAlert Data;
@@ -49,6 +57,7 @@ public:
     TDateTime GetEffective() const override;  // local
     std::string GetOnset() const override { return Data.Onset; }
     TDateTime GetExpires() const override;  // local; 0 when none
+    TDateTime GetSent() const override;     // local
     std::string GetSenderName() const override { return Data.SenderName; }
     std::string GetHeadline() const override { return Data.Headline; }
     std::string GetDescription() const override { return Data.Description; }
@@ -130,9 +139,9 @@ public:
 
     // Retries after failures: when the next one is due (local time), 0 when none.
     TDateTime RetryTime(TKind kind) const { return retry_[static_cast<int>(kind)].At; }
-    TDateTime NextRetryTime() const;
+    TDateTime NextRetryTime() const override;
     // Runs the refreshes whose retry is due now.
-    void RunDueRetries();
+    void RunDueRetries() override;
 
     // Sun and moon texts: from the Naval Observatory, else computed here.
     void RefreshSunMoon();

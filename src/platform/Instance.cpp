@@ -44,18 +44,47 @@ std::string MakeInstanceKey(const std::string &nodeId, const std::string &versio
     return nodeId + " " + version;
 }
 
+bool PrivateFolder(const std::string &folder) {
+    // Without its trailing slash, so that lstat looks at a link, not through it.
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    // A link planted in a shared folder is never followed.
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return false;
+    return true;
+}
+
 std::string InstanceDir() {
-    std::string dir;
+    auto withSlash = [](std::string s) {
+        if (s.empty() || s.back() != '/') s += '/';
+        return s;
+    };
     const char *rt = std::getenv("XDG_RUNTIME_DIR");
     if (rt && *rt) {
-        dir = std::string(rt);
-        if (dir.back() != '/') dir += '/';
-        dir += "Tolvu/";
-    } else {
-        dir = "/tmp/Tolvu-" + std::to_string(static_cast<unsigned long>(getuid())) + "/";
+        const std::string dir = withSlash(rt) + "Tolvu/";
+        if (PrivateFolder(dir)) return dir;
     }
-    ::mkdir(dir.c_str(), 0700);
-    return dir;
+    // A shared temporary folder: anyone may have made our name first, so the
+    // folder counts only when it is ours; then the next name is tried. Names
+    // stay fixed, so every copy of the program finds the same folder.
+    const char *tmpEnv = std::getenv("TMPDIR");
+    const std::string tmp = withSlash(tmpEnv && *tmpEnv == '/' ? tmpEnv : "/tmp");
+    const std::string base = tmp + "Tolvu-" + std::to_string(static_cast<unsigned long>(::geteuid()));
+    for (int i = 0; i < 8; ++i) {
+        const std::string dir = (i == 0 ? base : base + "." + std::to_string(i)) + "/";
+        if (PrivateFolder(dir)) return dir;
+    }
+    const char *home = std::getenv("HOME");
+    if (home && *home == '/') {
+        const std::string cache = withSlash(home) + ".cache/";
+        ::mkdir(cache.c_str(), 0700);
+        if (PrivateFolder(cache + "Tolvu-run/")) return cache + "Tolvu-run/";
+    }
+    std::string pattern = base + ".XXXXXX";
+    if (::mkdtemp(pattern.data())) return pattern + "/";
+    return base + "/";
 }
 
 std::string InstanceLockPath(const std::string &key) {
@@ -194,4 +223,19 @@ bool MainWindowExists() {
 bool AnotherCopyRuns(const std::string &key) {
     if (!MainWindowExists()) return false;
     return key.empty() || InstanceLockHeld(key);
+}
+
+bool TInstanceClaim::Claim(const std::string &key) {
+    if (key.empty()) {
+        if (MainWindowExists()) return false;
+    } else if (!lock_.Acquire(key) && InstanceLockHeld(key)) {
+        return false;  // a folder that cannot hold the lock does not stop the program
+    }
+    marker_.Create();
+    return true;
+}
+
+void TInstanceClaim::Release() {
+    marker_.Close();
+    lock_.Release();
 }

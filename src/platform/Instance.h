@@ -19,8 +19,13 @@ std::string FileVersionText();
 std::string MakeInstanceKey(const std::string &nodeId, const std::string &version);
 
 // Per-user folder of the lock files and window sockets, ending in '/'. Uses
-// $XDG_RUNTIME_DIR/Tolvu/ when set, else /tmp/Tolvu-<uid>/; created 0700.
+// $XDG_RUNTIME_DIR/Tolvu/ when set, else $TMPDIR (or /tmp) /Tolvu-<uid>/,
+// created 0700 and used only when it is a real folder owned by the user;
+// otherwise the next fixed name, then ~/.cache/Tolvu-run/.
 std::string InstanceDir();
+// Makes dir (mode 0700) or accepts it when it is a folder, not a link, owned
+// by the user; narrows its mode to 0700. False when it is someone else's.
+bool PrivateFolder(const std::string &dir);
 // Lock-file path of a key (hash of the key, so any text is safe).
 std::string InstanceLockPath(const std::string &key);
 
@@ -67,3 +72,19 @@ bool MainWindowExists();
 
 // The whole test of the start-up: another copy of this key runs.
 bool AnotherCopyRuns(const std::string &key);
+
+// This copy's place, taken before anything is shown: the lock of the key and
+// the main-window marker together, so a copy started a moment later (or while
+// the first start's setup is open) already finds both. Taking the lock is the
+// decision itself, so two copies started at the same instant cannot both pass.
+class TInstanceClaim {
+public:
+    // False when another copy of this key runs or is starting; with an empty
+    // key, when any main-window marker answers.
+    bool Claim(const std::string &key);
+    void Release();
+    TWindowMarker &Marker() { return marker_; }
+private:
+    TInstanceLock lock_;
+    TWindowMarker marker_;
+};

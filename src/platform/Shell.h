@@ -14,3 +14,11 @@ bool ShellOpen(const std::string &target);
 // Every target asked for, newest last (tests).
 const std::vector<std::string> &ShellOpenHistory();
 void ClearShellOpenHistory();
+
+// True when text is a well-formed http, https or mailto address and nothing
+// else: no other scheme, no blanks or control characters, no user part before
+// a web host, a plain host name or address, a port within range.
+bool IsWebLink(const std::string &text);
+// Text from a server (alert links, page addresses, promotions) goes to the
+// desktop only through here; anything but a web link is refused (false).
+bool OpenWebLink(const std::string &text);

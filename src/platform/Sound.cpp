@@ -2,7 +2,10 @@
 
 #include <canberra.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -40,13 +43,35 @@ bool busy(ca_context *ctx) {
     return ca_context_playing(ctx, kPlayId, &playing) == CA_SUCCESS && playing;
 }
 
+int playLocked(ca_context *ctx, const char *prop, const std::string &value) {
+    return ca_context_play(ctx, kPlayId, prop, value.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL, "volatile", nullptr);
+}
+
 bool play(const char *prop, const std::string &value) {
     if (!g_enabled || value.empty()) return false;
     std::lock_guard<std::mutex> lock(g_mutex);
     ca_context *ctx = context();
     if (!ctx || busy(ctx)) return false;
-    return ca_context_play(ctx, kPlayId, prop, value.c_str(), CA_PROP_CANBERRA_CACHE_CONTROL, "volatile",
-                           nullptr) == CA_SUCCESS;
+    return playLocked(ctx, prop, value) == CA_SUCCESS;
+}
+
+bool isFile(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> splitDirs(const char *value, const char *fallback) {
+    const std::string text = value && *value ? value : fallback;
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find(':', start);
+        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!part.empty()) out.push_back(part);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
 }
 }  // namespace
 
@@ -58,7 +83,58 @@ std::string EventIdForAlias(const std::string &alias) {
     return alias;
 }
 
-bool PlayEventSound(const std::string &eventId) { return play(CA_PROP_EVENT_ID, eventId); }
+std::vector<std::string> EventIdCandidates(const std::string &eventId) {
+    // Each chain ends in ids the stock theme has.
+    static const struct {
+        const char *id;
+        std::vector<std::string> then;
+    } chains[] = {
+        {"dialog-question", {"window-question", "dialog-information", "bell"}},
+        {"dialog-warning", {"dialog-error", "bell"}},
+        {"dialog-error", {"dialog-warning", "bell"}},
+        {"dialog-information", {"message", "bell"}},
+        {"message", {"message-new-instant", "dialog-information", "bell"}},
+        {"message-new-instant", {"message", "bell"}},
+    };
+    std::vector<std::string> out{eventId};
+    for (const auto &c : chains)
+        if (eventId == c.id) out.insert(out.end(), c.then.begin(), c.then.end());
+    if (out.back() != "bell") out.push_back("bell");
+    return out;
+}
+
+std::vector<std::string> SoundThemeFolders() {
+    std::vector<std::string> out;
+    if (const char *home = std::getenv("XDG_DATA_HOME"); home && *home)
+        out.push_back(std::string(home) + "/sounds");
+    else if (const char *h = std::getenv("HOME"); h && *h)
+        out.push_back(std::string(h) + "/.local/share/sounds");
+    for (const std::string &d : splitDirs(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share"))
+        out.push_back(d + "/sounds");
+    return out;
+}
+
+std::string ResolveEventId(const std::string &eventId, const std::vector<std::string> &themeFolders) {
+    for (const std::string &id : EventIdCandidates(eventId))
+        for (const std::string &folder : themeFolders)
+            for (const char *ext : {".oga", ".ogg", ".wav"})
+                if (isFile(folder + "/freedesktop/stereo/" + id + ext)) return id;
+    return eventId;
+}
+
+bool PlayEventSound(const std::string &eventId) {
+    if (!g_enabled || eventId.empty()) return false;
+    const std::string first = ResolveEventId(eventId, SoundThemeFolders());
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ca_context *ctx = context();
+    if (!ctx || busy(ctx)) return false;
+    int rc = playLocked(ctx, CA_PROP_EVENT_ID, first);
+    // The desktop's own theme may lack what the stock one has, and the other way round.
+    if (rc == CA_ERROR_NOTFOUND)
+        for (const std::string &id : EventIdCandidates(eventId))
+            if (id != first && (rc = playLocked(ctx, CA_PROP_EVENT_ID, id)) != CA_ERROR_NOTFOUND) break;
+    return rc == CA_SUCCESS;
+}
 bool PlaySoundFile(const std::string &path) { return play(CA_PROP_MEDIA_FILENAME, path); }
 
 bool SoundPlaying() {

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -29,6 +31,7 @@ struct Transfer {
     bool begun = false;
     bool tooLarge = false;
     bool writeFailed = false;
+    int writeErrno = 0;
     THttpExchange *exchange = nullptr;  // set by HttpGetExchange only
 
     void begin() {
@@ -69,6 +72,7 @@ size_t onBody(char *data, size_t size, size_t n, void *user) {
     if (t->file) {
         if (std::fwrite(data, 1, len, t->file) != len) {
             t->writeFailed = true;
+            t->writeErrno = errno;
             return 0;
         }
     } else if (t->memory) {
@@ -169,20 +173,29 @@ void RunTransferPump() {
     if (g_pump) g_pump();
 }
 
+std::string LocalFaultText(const std::string &failure) {
+    for (const char *p : {"cannot create /", "cannot write /", "cannot replace /"}) {
+        const size_t at = failure.find(p);
+        if (at != std::string::npos) return failure.substr(at);
+    }
+    return {};
+}
+
 THttpResult HttpGetToFile(const std::string &url, const std::string &target, const THttpOptions &opt) {
     std::string native = NativePath(target);
-    std::string tmpl = native + ".XXXXXX";
+    // The marker lets the next start remove what a crash left behind.
+    std::string tmpl = native + kPartialDownloadMarker + "XXXXXX";
     int fd = ::mkstemp(tmpl.data());
     THttpResult r;
     if (fd < 0) {
-        r.Error = "cannot create " + native;
+        r.Error = "cannot create " + native + ": " + std::strerror(errno);
         return r;
     }
     std::FILE *f = ::fdopen(fd, "wb");
     if (!f) {
+        r.Error = "cannot create " + native + ": " + std::strerror(errno);
         ::close(fd);
         ::unlink(tmpl.c_str());
-        r.Error = "cannot create " + native;
         return r;
     }
     Transfer t;
@@ -190,12 +203,21 @@ THttpResult HttpGetToFile(const std::string &url, const std::string &target, con
     t.file = f;
     r = perform(Method::Get, url, t, nullptr);
     bool closed = std::fclose(f) == 0;
+    if (!closed && !t.writeFailed) {
+        t.writeFailed = true;
+        t.writeErrno = errno;
+    }
+    // A full disk or a folder made read-only is named as such, with the file.
+    if (t.writeFailed) {
+        r.Completed = false;
+        r.Error = "cannot write " + native + ": " + std::strerror(t.writeErrno);
+    }
     bool keep = closed && r.Completed && !r.Failed() && r.BodyBytes > 0;
     if (keep) {
         ::chmod(tmpl.c_str(), 0644);
         if (std::rename(tmpl.c_str(), native.c_str()) != 0) {
             r.Completed = false;
-            r.Error = "cannot replace " + native;
+            r.Error = "cannot replace " + native + ": " + std::strerror(errno);
             keep = false;
         }
     }

@@ -34,8 +34,14 @@ struct THttpResult {
     // An error reply (4xx/5xx) or no complete reply at all.
     bool Failed() const { return !Completed || Status >= 400; }
     // What the logs print after the URL.
-    std::string LogText() const { return StatusText.empty() ? Error : StatusText; }
+    std::string LogText() const { return Error.empty() ? StatusText : Error; }
 };
+
+// Part of the name of a download's temporary file ("x.png.part-a1B2c3").
+inline constexpr const char *kPartialDownloadMarker = ".part-";
+// The local fault ("cannot write /path: No space left on device") a failure
+// text carries, or empty when the failure was the server's or the network's.
+std::string LocalFaultText(const std::string &failure);
 
 // GET into a file. The body goes to a temporary file beside target and
 // replaces target only when the reply completed without an error status and

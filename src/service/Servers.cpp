@@ -19,6 +19,11 @@ const Entry kServers[] = {
     {"Update", "https://tolvu.app"},
     {"NWSApi", "https://api.weather.gov"},
     {"NWSRegion", "https://www.{r}.noaa.gov"},
+    {"OpenMeteo", "https://api.open-meteo.com"},
+    {"OpenMeteoGeo", "https://geocoding-api.open-meteo.com"},
+    {"MeteoAlarm", "https://feeds.meteoalarm.org"},
+    {"RainViewer", "https://api.rainviewer.com"},
+    {"RainViewerTiles", "https://tilecache.rainviewer.com"},
 };
 static_assert(sizeof(kServers) / sizeof(kServers[0]) == static_cast<size_t>(TServer::Count));
 std::string g_override[static_cast<size_t>(TServer::Count)];

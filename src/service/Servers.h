@@ -19,6 +19,11 @@ enum class TServer {
     Update,       // the maker's update and message server
     NWSApi,       // api.weather.gov
     NWSRegion,    // regional offices; "{r}" stands for the region code
+    OpenMeteo,    // api.open-meteo.com forecasts
+    OpenMeteoGeo, // Open-Meteo's place search
+    MeteoAlarm,   // European warnings feed
+    RainViewer,   // radar mosaic index (weather-maps.json)
+    RainViewerTiles,  // radar mosaic tiles
     Count
 };
 

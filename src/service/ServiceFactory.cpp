@@ -8,6 +8,7 @@
 #include "accuweather/AcuService.h"
 #include "nws/NWSService.h"
 #include "nwsapi/NWSApiService.h"
+#include "openmeteo/OpenMeteoService.h"
 
 namespace {
 std::string key(std::string s) {
@@ -49,5 +50,8 @@ void RegisterBuiltInServices() {
     });
     if (!known("NWSAPI")) RegisterServiceMaker("NWSAPI", [](void *owner, std::uint8_t n, TIniSettings *ini) {
         return std::unique_ptr<TCustomWxService>(CreateWxService<TNWSApiService>(owner, n, ini));
+    });
+    if (!known("OpenMeteo")) RegisterServiceMaker("OpenMeteo", [](void *owner, std::uint8_t n, TIniSettings *ini) {
+        return std::unique_ptr<TCustomWxService>(CreateWxService<TOpenMeteoService>(owner, n, ini));
     });
 }

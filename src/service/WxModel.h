@@ -81,6 +81,8 @@ public:
     virtual TDateTime GetEffective() const { return 0; }
     virtual std::string GetOnset() const { return {}; }
     virtual TDateTime GetExpires() const { return 0; }
+    // When this alert's message was sent; 0 when the source does not tell.
+    virtual TDateTime GetSent() const { return 0; }
     virtual std::string GetSenderName() const { return {}; }
     virtual std::string GetHeadline() const { return {}; }
     virtual std::string GetDescription() const { return {}; }

@@ -291,7 +291,11 @@ TWxLocationRec TCustomWxService::LookupLocation(const std::string &) {
     return TWxLocationRec{"Invalid location", "", "0", "0", "N/A", "N/A", "N/A", "0", "N/A"};
 }
 
-TWxLocationRec TCustomWxService::GetSearchResult(int) { return TCustomWxService::LookupLocation(std::string()); }
+TWxLocationRec TCustomWxService::GetSearchResult(int index) {
+    // The entry at index, as the service looks its ID up.
+    if (index >= 0 && static_cast<size_t>(index) < searchIds_.size()) return LookupLocation(searchIds_[index]);
+    return TCustomWxService::LookupLocation(std::string());
+}
 
 bool TCustomWxService::SaveSettings() { return settings_ && settings_->UpdateFile(); }
 

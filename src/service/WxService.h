@@ -181,6 +181,10 @@ public:
     virtual void RefreshCurrent();
     virtual void RefreshForecast();
     virtual void RefreshAlerts();
+    // Services that retry failed refreshes themselves: when the next retry is
+    // due (local time, 0 when none), and running the ones that are due.
+    virtual TDateTime NextRetryTime() const { return 0; }
+    virtual void RunDueRetries() {}
 
     // ---- helpers other code uses ----
     // The per-user download folder (native, ends in '/'); the cache lies below it.

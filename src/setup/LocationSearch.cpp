@@ -19,7 +19,7 @@ public:
         if (result <= 0) return result;
         for (int rec = 1; rec <= zip_.RecordCount(); ++rec) {
             const TCityZipRecord &r = zip_.Record(rec);
-            matches.push_back({r.Code, r.City, r.State, r.Latitude, r.Longitude});
+            matches.push_back({r.Code, r.City, r.State, r.Latitude, r.Longitude, r.County});
         }
         return result;
     }
@@ -37,9 +37,10 @@ std::unique_ptr<TCityZipSource> MakeCityZipSource() {
 std::vector<TCityEntry> CityEntries(const std::vector<TCityMatch> &matches) {
     std::vector<TCityEntry> out;
     out.reserve(matches.size());
+    // In the lookup's order, which puts the exact name and the larger place
+    // first: sorted by text "DENVER CITY, TX" would come before "DENVER, CO".
     for (size_t i = 0; i < matches.size(); ++i)
         out.push_back({matches[i].City + ", " + matches[i].State + " - " + matches[i].Code, int(i)});
-    std::stable_sort(out.begin(), out.end(), [](const TCityEntry &a, const TCityEntry &b) { return a.Text < b.Text; });
     return out;
 }
 

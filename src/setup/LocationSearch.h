@@ -12,6 +12,7 @@ class TData;
 struct TCityMatch {
     std::string Code, City, State;
     double Latitude = 0, Longitude = 0;
+    std::string County;  // empty when the lookup does not know it
 };
 
 // The lookup the dialog talks to while it shows an NWS service.
@@ -31,7 +32,7 @@ struct TCityEntry {
     std::string Text;
     int Match = -1;  // index into the matches
 };
-// The entries sorted by text, as the sorted box shows them.
+// The entries in the lookup's order (best first).
 std::vector<TCityEntry> CityEntries(const std::vector<TCityMatch> &matches);
 
 // The nearest forecast zone's county name and office.

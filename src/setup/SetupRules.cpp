@@ -25,6 +25,8 @@ std::string ControlKey(const std::string &controlName) {
 }
 
 bool DefaultImageMissing(const std::string &serviceName, int radar) {
+    // Open-Meteo has no pictures of the image table to pick from.
+    if (serviceName == "OpenMeteo") return false;
     return radar == 0 || (serviceName != "NWS" && radar < 100);
 }
 

@@ -13,11 +13,17 @@ void Call(const std::function<void()> &f) {
     if (f) f();
 }
 
-void Apply(TSetupHost &host, const TWxSetupDlg &dlg) {
-    const TSetupFlags &flags = dlg.Flags();
+// What OK leaves to apply once the dialog is gone.
+struct TSetupOutcome {
+    TSetupFlags Flags;
+    TColor Color = 0, Color1 = 0, Color2 = 0;
+};
+
+void Apply(TSetupHost &host, const TSetupOutcome &outcome) {
+    const TSetupFlags &flags = outcome.Flags;
     if (host.SplashUp && host.SplashUp()) Call(host.ShowSplashAgain);
 
-    const TColor color = dlg.glColor1->Color(), color1 = dlg.glColor2->Color(), color2 = dlg.glColor3->Color2();
+    const TColor color = outcome.Color, color1 = outcome.Color1, color2 = outcome.Color2;
     if (color != host.Color || color1 != host.Color1 || color2 != host.Color2) {
         if (host.ApplyColours)
             host.ApplyColours(color != host.Color ? color : host.Color, color1 != host.Color1 ? color1 : host.Color1,
@@ -57,6 +63,7 @@ int RunSetupDialog(TSetupHost &host, int page, const std::function<int(TWxSetupD
     if (host.SetupOpen) host.SetupOpen(true);
 
     int result = QDialog::Rejected;
+    TSetupOutcome outcome;
     // Everything the dialog writes goes into the live settings from here on.
     const std::vector<std::string> snapshot = host.Settings ? host.Settings->GetStrings() : std::vector<std::string>();
     {
@@ -85,7 +92,10 @@ int RunSetupDialog(TSetupHost &host, int page, const std::function<int(TWxSetupD
         dirty = dlg.Flags().Any();
 
         if (result == QDialog::Accepted) {
-            Apply(host, dlg);
+            outcome.Flags = dlg.Flags();
+            outcome.Color = dlg.glColor1->Color();
+            outcome.Color1 = dlg.glColor2->Color();
+            outcome.Color2 = dlg.glColor3->Color2();
         } else if (host.Settings) {
             host.Settings->SetStrings(snapshot);
             // The dialog may have saved its changes before closing; put the
@@ -97,6 +107,8 @@ int RunSetupDialog(TSetupHost &host, int page, const std::function<int(TWxSetupD
     const bool firstStart = host.SplashUp && host.SplashUp();
     if (host.SetupOpen) host.SetupOpen(false);
     open = false;
-    if (result != QDialog::Accepted && firstStart) Call(host.EndProgram);
+    // The refreshes run with the dialog gone and the window no longer in setup.
+    if (result == QDialog::Accepted) Apply(host, outcome);
+    else if (firstStart) Call(host.EndProgram);
     return result;
 }

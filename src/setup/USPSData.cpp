@@ -112,7 +112,7 @@ bool TCityZipIndex::Load(const std::string &fileName) {
             text_[i] = upper(text_[i]);
         text_[size_t(state.data() - text_.data())] = upper(state[0]);
         text_[size_t(state.data() - text_.data()) + 1] = upper(state[1]);
-        places_.push_back({code, city, state, trim(f[3]), trim(f[4])});
+        places_.push_back({code, city, state, trim(f[3]), trim(f[4]), f.size() > 5 ? trim(f[5]) : std::string_view()});
     }
     if (places_.empty()) return false;
 
@@ -151,10 +151,22 @@ void TCityZipIndex::reportCity(const TCity &c, const std::function<void(const st
     }
     lat /= double(c.Count);
     lon /= double(c.Count);
-    char coords[64];
-    std::snprintf(coords, sizeof coords, "%.4f,%.4f", lat, lon);
+    // The county most of its ZIP codes lie in (a city may reach into others).
+    std::map<std::string_view, int> counties;
+    for (size_t k = c.First; k < c.First + c.Count; ++k) ++counties[places_[byCity_[k]].County];
+    std::string_view county;
+    int most = 0;
+    for (const auto &[name, n] : counties)
+        if (!name.empty() && n > most) county = name, most = n;
+    // A point whatever the user's locale: the record's fields are split at commas.
+    auto fixed4 = [](double v) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+        return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    };
     const TZipPlace &first = places_[byCity_[c.First]];
-    report(std::string(first.Code) + "," + std::string(c.City) + "," + std::string(c.State) + "," + coords);
+    report(std::string(first.Code) + "," + std::string(c.City) + "," + std::string(c.State) + "," + fixed4(lat) +
+           "," + fixed4(lon) + "," + std::string(county));
 }
 
 int TCityZipIndex::lookUpZip(const std::string &digits, const std::function<void(const std::string &)> &report) const {
@@ -164,7 +176,7 @@ int TCityZipIndex::lookUpZip(const std::string &digits, const std::function<void
     for (; it != byZip_.end() && startsWith(places_[*it].Code, digits); ++it, ++n) {
         const TZipPlace &p = places_[*it];
         report(std::string(p.Code) + "," + std::string(p.City) + "," + std::string(p.State) + "," +
-               std::string(p.Latitude) + "," + std::string(p.Longitude));
+               std::string(p.Latitude) + "," + std::string(p.Longitude) + "," + std::string(p.County));
     }
     return n;
 }
@@ -179,6 +191,9 @@ int TCityZipIndex::lookUpCity(const std::string &name, const std::string &state,
         if (!state.empty() && it->State != state) continue;
         (it->City.size() == name.size() ? exact : prefix).push_back(&*it);
     }
+    // Of the places with the very name, the larger (by their ZIP codes) first:
+    // "Denver" means Denver, CO before Denver, IA.
+    std::stable_sort(exact.begin(), exact.end(), [](const TCity *a, const TCity *b) { return a->Count > b->Count; });
     for (const TCity *c : exact) reportCity(*c, report);
     for (const TCity *c : prefix) reportCity(*c, report);
     return int(exact.size() + prefix.size());
@@ -283,6 +298,7 @@ void TUSCityZip::AddRecord(const std::string &text) {
     r.Code = std::string(f[0].substr(0, 6));
     r.City = std::string(f[1].substr(0, 40));
     r.State = std::string(f[2].substr(0, 2));
+    if (f.size() > 5) r.County = std::string(f[5]);
     records_.push_back(std::move(r));
     if (recNo_ == 0) {
         recNo_ = 1;

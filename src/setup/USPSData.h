@@ -12,13 +12,14 @@
 // One place of the shipped table.
 struct TZipPlace {
     std::string_view Code, City, State, Latitude, Longitude;  // City in upper case
+    std::string_view County;                                  // empty when the table has none
 };
 
 // The shipped table with its indexes; read-only once loaded.
 class TCityZipIndex {
 public:
-    // Reads "CODE,CITY,STATE,LATITUDE,LONGITUDE" lines (a header line and bad
-    // lines are skipped). False when the file cannot be read or holds no place.
+    // Reads "CODE,CITY,STATE,LATITUDE,LONGITUDE[,COUNTY]" lines (a header line
+    // and bad lines are skipped). False when the file cannot be read or holds no place.
     bool Load(const std::string &fileName);
     size_t Size() const { return places_.size(); }
 
@@ -26,12 +27,14 @@ public:
     // city name, in that order of precedence.
     enum : int { kZip = 1, kCity = 2, kAll = 4 };
 
-    // Reports each match as a record text "CODE,CITY,STATE,LAT,LON" and
+    // Reports each match as a record text "CODE,CITY,STATE,LAT,LON,COUNTY" and
     // returns how many it reported (0 for none). A ZIP code or its first
     // digits match ZIP by ZIP; a city name or its beginning ("Denver",
     // "denv", "St Louis", "Denver, CO", "Denver CO") and a two-letter state
     // code match one place per city and state: its lowest ZIP code and the
-    // mean of its ZIP codes' coordinates. Exact city names come first.
+    // mean of its ZIP codes' coordinates and the county most of them lie in.
+    // Exact city names come first, the
+    // places with more ZIP codes before the smaller ones of the same name.
     int LookUp(const std::string &query, int mode, const std::function<void(const std::string &)> &report) const;
 
     // One loaded copy per file for the whole run: the table never changes.
@@ -63,6 +66,7 @@ struct TCityZipRecord {
     std::string State;  // "STATE", 2
     double Latitude = 0;
     double Longitude = 0;
+    std::string County;              // a sixth field, when the record has one
     std::optional<double> Distance;  // never filled by the lookup
 };
 

@@ -28,6 +28,7 @@
 #include "service/WxService.h"
 
 #include "lang/LangDlg.h"
+#include "lang/LangTable.h"
 #include "lang/StringKeys.h"
 
 namespace {
@@ -36,7 +37,7 @@ namespace {
 std::string KeyText(const char *key, const char *english) {
     std::string t = StrKey(std::string(key));
     if (!t.empty()) return t;
-    return english;
+    return LanguageTable().TextOr(key, english);
 }
 
 const char *const kStatements[] = {"Coastal Flood Statement", "Flash Flood Statement", "Flood Statement",
@@ -237,6 +238,21 @@ void TWxSetupDlg::buildLocationPage() {
     glLongLabel = MakeLabel(LocationGroup, "glLongLabel", " Longitude: ", QRect(10, 128, 74, 22));
     Longitude = Make<QLineEdit>(LocationGroup, "Longitude", QRect(88, 128, 146, 22));
     for (TgLabel *l : {glID, glLatiLabel, glLongLabel}) l->SetTransparent(true);
+    // Names a screen reader says for the fields that have no label of their own.
+    Search->setAccessibleName(QStringLiteral("City, Postal Code or State"));
+    cbLocations->setAccessibleName(QStringLiteral("Locations"));
+    Location->setAccessibleName(QStringLiteral("ID"));
+    Latitude->setAccessibleName(QStringLiteral("Latitude"));
+    Longitude->setAccessibleName(QStringLiteral("Longitude"));
+    CityName->setAccessibleName(QStringLiteral("Current Location"));
+    SearchInfo = MakeText(p, "SearchInfo", "", QRect(8, 212, 500, 40));
+    SearchInfo->setAccessibleName(QStringLiteral("Search result"));
+    SearchInfo->setWordWrap(true);
+    SearchInfo->setTextFormat(Qt::PlainText);
+    QPalette info = SearchInfo->palette();
+    info.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    SearchInfo->setPalette(info);
+    SearchInfo->hide();
 }
 
 void TWxSetupDlg::buildWeatherPage() {
@@ -342,6 +358,8 @@ void TWxSetupDlg::buildWeatherPage() {
     btnAdvSelectAll->setText(QStringLiteral("Select All"));
     btnAdvSelectNone = Make<QPushButton>(gbAdvisories, "btnAdvSelectNone", QRect(102, 194, 90, 24));
     btnAdvSelectNone->setText(QStringLiteral("Select None"));
+    btnAdvSelectAll->hide();
+    btnAdvSelectNone->hide();
     gbAdvisories->hide();
 
     gbRadar = Make<QGroupBox>(p, "gbRadar", group);
@@ -438,6 +456,8 @@ void TWxSetupDlg::wireHandlers() {
     for (TgLabel *l : {glColor1, glColor2, glColor3, glTempColor}) l->installEventFilter(this);
     connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
     connect(btnEmail, &QPushButton::clicked, this, [this] { btnEmailClick(); });
+    connect(btnAdvSelectAll, &QPushButton::clicked, this, [this] { SelectAllProducts(true); });
+    connect(btnAdvSelectNone, &QPushButton::clicked, this, [this] { SelectAllProducts(false); });
     connect(btnLanguage, &QPushButton::released, this, [this] { btnLanguageMouseUp(); });
 }
 
@@ -463,7 +483,7 @@ bool TWxSetupDlg::hasSettings() const { return service_ && service_->Settings();
 void TWxSetupDlg::setOptionsModified() {
     if (!isVisible()) return;
     flags_.OptionsModified = true;
-    btnOK->setEnabled(true);
+    MarkChanged();
 }
 
 void TWxSetupDlg::SetService(TCustomWxService *service) {
@@ -489,6 +509,19 @@ void TWxSetupDlg::SelectPage(int page) {
     if (page >= 0 && page < PageControl->count()) PageControl->setCurrentIndex(page);
 }
 
+std::string ServiceListText(const std::string &displayName, const std::string &serviceName) {
+    // A word on what each service delivers today; the retired ones stay
+    // selectable (older servers and the replay server still answer them).
+    std::string state;
+    const std::string name = UpperCase(serviceName);
+    if (name == "NWSAPI") state = KeyText("SERVICE_LIVE", "live data");
+    else if (name == "NWS" || name == "ACU") state = KeyText("SERVICE_RETIRED", "retired feeds");
+    if (state.empty()) return displayName;
+    // "... (live)" already says so.
+    if (displayName.find("(live)") != std::string::npos && name == "NWSAPI") return displayName;
+    return displayName + " (" + state + ")";
+}
+
 void TWxSetupDlg::LoadServices() {
     if (!service_) return;
     cbServices->clear();
@@ -498,7 +531,7 @@ void TWxSetupDlg::LoadServices() {
         for (int i = 0; i < 5; ++i) {
             const std::string key = "Service" + std::to_string(i);
             if (!ini->ValueExists("Services", key)) break;
-            cbServices->addItem(Q(ini->ReadString("Services", key, "")));
+            cbServices->addItem(Q(ServiceListText(ini->ReadString("Services", key, ""), ini->ReadString(key, "Name", ""))));
             if (!selected && key == service_->SectionName()) {
                 cbServices->setCurrentIndex(i);
                 selected = true;
@@ -577,6 +610,9 @@ void TWxSetupDlg::LoadSettings() {
     }
     loading_ = false;
     flags_.CurrentModified = flags_.ForecastModified = flags_.AdvisoryModified = false;
+    openedLocation_ = StoredLocation();
+    place_ = openedLocation_;
+    changed_ = false;
     btnOK->setEnabled(false);
 }
 
@@ -600,7 +636,7 @@ void TWxSetupDlg::ControlChange(QWidget *sender) {
             }
         }
     }
-    btnOK->setEnabled(true);
+    MarkChanged();
 }
 
 void TWxSetupDlg::ServiceIconsCheck() {
@@ -667,7 +703,7 @@ void TWxSetupDlg::cbServicesChange(int index) {
     PageControl->setCurrentIndex(LocationPage);
     PageControlChange();
     btnSearchClick();
-    btnOK->setEnabled(service_ && !service_->GetLocation().empty());
+    MarkChanged();  // OK once the new service has a whole location
 }
 
 void TWxSetupDlg::PageControlChange() {
@@ -676,7 +712,7 @@ void TWxSetupDlg::PageControlChange() {
     if (page == WeatherPage && isVisible()) tvWeather->setFocus();
     if (page == LocationPage && service_) {
         if (!isVisible() && cbLocations->count() == 0) btnSearchClick();
-        if (service_->GetName() == "NWS") {
+        if (NwsFamily()) {
             if (!cityZip_ && CityZipFactory()) {
                 cityZip_ = CityZipFactory()();
                 if (cityZip_ && !cityZip_->Connect()) cityZip_.reset();
@@ -694,21 +730,39 @@ void TWxSetupDlg::tvWeatherChange(QTreeWidgetItem *item) {
     if (QTreeWidgetItem *parent = item->parent()) {
         if (parent != tvWeather->topLevelItem(1)) return;
         const int index = parent->indexOfChild(item);
+        // The header names the list shown: "Advisories - Watches".
+        glSettings->SetCaption(parent->text(0) + QStringLiteral(" - ") + item->text(0));
         gbGeneral->hide();
         gbRadar->hide();
         gbAdvisories->show();
         nAdvisories->hide();
         for (int i = 0; i < checkLists_.size(); ++i) checkLists_[i]->setVisible(i == index);
+        btnAdvSelectAll->show();
+        btnAdvSelectNone->show();
         return;
     }
-    glSettings->SetCaption(Q(KeyText("glSettings", "General Settings")));
     const int top = tvWeather->indexOfTopLevelItem(item);
+    static const char *const headers[][2] = {{"glSettings", "General Settings"},
+                                             {"glSettingsAdvisories", "Advisory Settings"},
+                                             {"glSettingsImagery", "Imagery Settings"}};
+    if (top >= 0 && top < 3) glSettings->SetCaption(Q(KeyText(headers[top][0], headers[top][1])));
     gbGeneral->setVisible(top == 0);
     gbAdvisories->setVisible(top == 1);
     gbRadar->setVisible(top == 2);
+    // Select All and Select None act on a list; the options panel has none.
+    btnAdvSelectAll->hide();
+    btnAdvSelectNone->hide();
     if (top == 1) {
         nAdvisories->show();
         for (QWidget *l : checkLists_) l->hide();
+    }
+}
+
+void TWxSetupDlg::SelectAllProducts(bool checked) {
+    for (QWidget *w : checkLists_) {
+        if (w->isHidden()) continue;
+        auto *list = static_cast<TclCheckListBox *>(w);
+        for (int i = 0; i < list->count(); ++i) list->SetChecked(i, checked);
     }
 }
 
@@ -870,11 +924,12 @@ void TWxSetupDlg::btnUpdateClick() {
 }
 
 void TWxSetupDlg::btnEmailClick() {
+    // Only the mail: the dialog stays as it is, nothing saved or closed.
     ShellOpen(SupportMailLink(S(email->text())));
-    CloseWith(QDialog::Accepted);
 }
 
 void TWxSetupDlg::HelpClick() {
+    if (OpenHelp("setup")) return;
     const std::string file = DataPath() + ApplicationHelpFile();
     if (FileExists(file)) ShellOpen(file);
 }
@@ -887,7 +942,7 @@ void TWxSetupDlg::btnLanguageMouseUp() {
     const std::string code = chooser.LanguageCode();
     if (code == service_->GetLanguage()) return;
     service_->SetLanguage(code);
-    btnOK->setEnabled(true);
+    MarkChanged();
     if (service_->GetLanguage() != code) {
         TMsgRequest q;
         q.Message = KeyText("SETUP_LANG", "Language not supported by current service.");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/WinColors.h"
+#include "setup/LocationPick.h"
 #include "setup/LocationSearch.h"
 #include "setup/SetupRules.h"
 
@@ -31,6 +32,10 @@ class TgLabel;
 class TclCheckListBox;
 class TnControl;
 class TnSpinButton;
+
+// A service's entry in the dialog's list: its display name and a word on
+// whether it delivers live data today.
+std::string ServiceListText(const std::string &displayName, const std::string &serviceName);
 
 class TWxSetupDlg : public QDialog {
     Q_OBJECT
@@ -85,6 +90,8 @@ public:
     void cbServicesChange(int index);
     void PageControlChange();
     void tvWeatherChange(QTreeWidgetItem *item);
+    // Checks or clears every product of the list shown.
+    void SelectAllProducts(bool checked);
     void RxImageSelect();
     void dlbRxFilterCloseUp();
     void btnLanguageMouseUp();
@@ -95,14 +102,30 @@ public:
     void btnCancelClick();
 
     // Location page.
+    // What the Locations list holds, which decides what a pick of it sets.
+    enum class TSearchKind {
+        NearPlace,  // stations around the US place just picked
+        ById,       // a station searched by its ID
+        Service,    // the service's own search (AccuWeather cities)
+        Refill,     // what lies around the stored location, listed on opening
+    };
     void btnSearchClick();
+    // A US place of the search list: it becomes the location (without a
+    // station), then its stations are listed; none brings the last one back.
     void SearchSelect(int index);
     void cbLocationsSelect(int index);
     void LocationChanged(QObject *sender);
     void CityNameChange();
+    // Fills the search list with the US places found; picks none. Their count.
     int LookupUSCity(const std::string &text);
-    void FindLocations(const std::string &text);
+    // Lists what the service finds; one result is picked at once. Their count.
+    int FindLocations(const std::string &text, TSearchKind kind);
     void FindNearestZone();
+    // Writes every location key of the service at once and shows them.
+    void ApplyLocation(const TLocationKeys &keys);
+    TLocationKeys StoredLocation() const;
+    // OK is on after a change, while the location is whole (or untouched).
+    bool LocationAcceptable() const;
     // Sets CityName's caption; a change counts as a location edit.
     void SetCityName(const QString &text);
     bool HasCityZip() const { return cityZip_ != nullptr; }
@@ -123,6 +146,7 @@ public:
     QLabel *CityName = nullptr;
     TgLabel *glID = nullptr, *glLatiLabel = nullptr, *glLongLabel = nullptr;
     QLineEdit *Location = nullptr, *Latitude = nullptr, *Longitude = nullptr;
+    QLabel *SearchInfo = nullptr;  // what a search did not find
 
     QTreeWidget *tvWeather = nullptr;
     TgLabel *glSettings = nullptr;
@@ -167,6 +191,11 @@ private:
     void wireHandlers();
     bool hasSettings() const;
     void setOptionsModified();
+    bool NwsFamily() const;
+    void ShowSearchMessage(const std::string &text);
+    void reportNothingFound(const std::string &search);
+    void MarkChanged();
+    void UpdateOk();
     void fillImageLists();
     void storeCurrentImage();
     void readControls();
@@ -180,5 +209,9 @@ private:
     std::unique_ptr<TCityZipSource> cityZip_;
     std::vector<TCityMatch> matches_;
     int currentMatch_ = -1;
+    TSearchKind searchKind_ = TSearchKind::Refill;
+    TLocationKeys place_;           // the US place of the last place pick
+    TLocationKeys openedLocation_;  // as the service's settings were loaded
+    bool changed_ = false;          // anything changed since loading
     QList<QWidget *> checkLists_;
 };

@@ -291,7 +291,8 @@ TEST_F(AcuServiceTest, LocationCaptionFromSettings) {
     struct Case {
         const char *city, *state, *country, *location, *caption;
     } cases[] = {
-        {nullptr, "", "", "", "State College"},
+        {nullptr, "", "", "", ""},  // nothing chosen: no invented place
+        {"", "PA", "", "", "PA"},
         {"Washington", "DC", "US", "20001", "Washington, DC, US - 20001"},
         {"Washington", "", "US", "cityId|327659|en", "Washington, US"},
     };
@@ -588,20 +589,29 @@ TEST_F(AcuServiceTest, CitySearchResultsAndTheirDetails) {
     EXPECT_EQ(svc->GetSearchResult(18).ID, "");
     EXPECT_EQ(svc->GetSearchResult(-1).ID, "");
 
-    // Lookup searches for the code and takes the first result.
+    // Lookup searches for the code and takes the result with that very code,
+    // wherever the list puts it.
     {
         std::lock_guard<std::mutex> g(m);
-        searchBody = "<adc_database><citylist us=\"1\" intl=\"0\" extra_cities=\"0\">"
+        searchBody = "<adc_database><citylist us=\"2\" intl=\"0\" extra_cities=\"0\">"
                      "<location city=\"Washington\" state=\"District of Columbia\" location=\"cityId%7C327659\"/>"
+                     "<location city=\"Washington\" state=\"Pennsylvania\" location=\"cityId%7C330293\"/>"
                      "</citylist></adc_database>";
     }
-    r = svc->LookupLocation("cityId|327659");
-    EXPECT_EQ(r.Name, "Washington, District of Columbia");
-    EXPECT_EQ(r.ID, "cityId|327659");
+    r = svc->LookupLocation("cityId|330293");
+    EXPECT_EQ(r.Name, "Washington, Pennsylvania");
+    EXPECT_EQ(r.ID, "cityId|330293");
     EXPECT_EQ(r.Latitude, "40.71");
-    std::lock_guard<std::mutex> g(m);
-    ASSERT_GE(targets.size(), 2u);
-    EXPECT_EQ(targets[targets.size() - 2], "/widget/kovix/city-find.asp?Location=cityId%7c327659");
+    {
+        std::lock_guard<std::mutex> g(m);
+        ASSERT_GE(targets.size(), 2u);
+        EXPECT_EQ(targets[targets.size() - 2], "/widget/kovix/city-find.asp?Location=cityId%7c330293");
+    }
+    // A code the search does not list is kept, with nothing made up around it.
+    r = svc->LookupLocation("cityId|1");
+    EXPECT_EQ(r.ID, "cityId|1");
+    EXPECT_EQ(r.Name, "");
+    EXPECT_EQ(r.Latitude, "");
 }
 
 TEST_F(AcuServiceTest, CitySearchFailures) {

@@ -23,12 +23,13 @@ TEST(SettingsStartup, FirstStartWritesExactlyTheFirstStartContent) {
     EXPECT_TRUE(r.LocationMissing);
 
     EXPECT_EQ(ini.ReadSections(),
-              (Keys{"Services", "Service0", "Service1", "Service2", "Service", "Wx", "Options"}));
-    EXPECT_EQ(ini.ReadSection("Services"), (Keys{"Service0", "Service1", "Service2"}));
+              (Keys{"Services", "Service0", "Service1", "Service2", "Service3", "Service", "Wx", "Options"}));
+    EXPECT_EQ(ini.ReadSection("Services"), (Keys{"Service0", "Service1", "Service2", "Service3"}));
     const Keys serviceKeys{"Name", "httpBase", "Port", "XML", "HTML", "Seek", "Location"};
     EXPECT_EQ(ini.ReadSection("Service0"), serviceKeys);
     EXPECT_EQ(ini.ReadSection("Service1"), serviceKeys);
     EXPECT_EQ(ini.ReadSection("Service2"), serviceKeys);
+    EXPECT_EQ(ini.ReadSection("Service3"), serviceKeys);
     EXPECT_EQ(ini.ReadSection("Service"), (Keys{"Default"}));
     EXPECT_EQ(ini.ReadSection("Wx"), (Keys{"CurrentConditions", "NumDays", "AlAuto", "AlRestore", "AlSwitch",
                                             "AlSound", "AlSoundAny", "AlAnimate"}));
@@ -46,6 +47,8 @@ TEST(SettingsStartup, FirstStartWritesExactlyTheFirstStartContent) {
     EXPECT_EQ(ini.ReadString("Services", "Service2", ""), "The US National Weather Service (live)");
     EXPECT_EQ(ini.ReadString("Service2", "Name", ""), "NWSAPI");
     EXPECT_EQ(ini.ReadString("Service2", "httpBase", ""), ServerBase(TServer::NWSApi));
+    EXPECT_EQ(ini.ReadString("Services", "Service3", ""), "Open-Meteo (worldwide)");
+    EXPECT_EQ(ini.ReadString("Service3", "Name", ""), "OpenMeteo");
     EXPECT_EQ(ini.ReadString("Service", "Default", "x"), "Service2");
     EXPECT_EQ(ini.ReadString("Wx", "AlSound", ""), "1");
     EXPECT_EQ(ini.ReadString("Wx", "AlSoundAny", ""), "0");
@@ -67,7 +70,8 @@ TEST(SettingsStartup, FirstStartWritesExactlyTheFirstStartContent) {
 
 TEST(SettingsStartup, EmptyDefaultFollowsTheLocale) {
     struct Case { int locale; const char *expected; };
-    for (Case c : {Case{1033, "Service2"}, Case{1031, "Service1"}, Case{2057, "Service1"}}) {
+    // Everyone else starts on the worldwide service (AccuWeather's feeds are gone).
+    for (Case c : {Case{1033, "Service2"}, Case{1031, "Service3"}, Case{2057, "Service3"}, Case{0, "Service3"}}) {
         TIniSettings ini;
         TSettingsStartup r = RunSettingsStartup(ini, c.locale);
         EXPECT_EQ(r.ActiveSection, c.expected) << c.locale;
@@ -76,7 +80,7 @@ TEST(SettingsStartup, EmptyDefaultFollowsTheLocale) {
     // A [Service] section that lost its Default key still gets an active section.
     TIniSettings ini;
     ini.SetStrings({"[Service]", "[Wx]", "NumDays=3"});
-    EXPECT_EQ(RunSettingsStartup(ini, 1031).ActiveSection, "Service1");
+    EXPECT_EQ(RunSettingsStartup(ini, 1031).ActiveSection, "Service3");
     EXPECT_EQ(ini.ReadString("Wx", "NumDays", ""), "3");
 
     // A file that already has the two older services gets the live one next to them,
@@ -91,10 +95,12 @@ TEST(SettingsStartup, EmptyDefaultFollowsTheLocale) {
 
 TEST(SettingsStartup, FileNumberedTheOtherWayRoundKeepsItsNumbering) {
     TIniSettings ini;
-    ini.SetStrings({"[Services]", "Service0=Acu display", "Service1=NWS display",
+    // A file that has every service keeps each where it is; the start-up adds nothing.
+    ini.SetStrings({"[Services]", "Service0=Acu display", "Service1=NWS display", "Service3=Open-Meteo (worldwide)",
                     "[Service0]", "Name=Acu", "httpBase=a", "Port=80", "XML=b", "HTML=c", "Seek=d", "Location=X1",
                     "[Service1]", "Name=NWS", "httpBase=e", "Port=80", "XML=f", "HTML=g", "Seek=h", "Location=KSEA",
                     "[Service2]", "Name=NWSAPI", "httpBase=i", "Port=80", "XML=j", "HTML=k", "Seek=l", "Location=",
+                    "[Service3]", "Name=OpenMeteo", "httpBase=m", "Port=80", "XML=n", "HTML=o", "Seek=p", "Location=",
                     "[Service]", "Default=Service1", "[Wx]", "NumDays=7"});
     const std::string before = ini.Text();
     TSettingsStartup r = RunSettingsStartup(ini, 1033);

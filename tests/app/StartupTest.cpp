@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/Startup.h"
+#include "platform/Paths.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -59,4 +60,19 @@ TEST(Startup, CacheFolderThatIsALinkIsLeftAlone) {
     EmptyCaches(t.Root() + "prog/", prof);
     EXPECT_EQ(ReadFile(outside + "notes.txt"), "keep");
     EXPECT_EQ(ReadFile(outside + "Images/photo.jpg"), "keep");
+}
+
+TEST(Startup, PartialDownloadsLeftByACrashAreRemoved) {
+    TempProfile t;
+    const std::string prof = t.Root() + "prof/";
+    ForceDirectories(prof + "Cache/Images/");
+    for (const char *f : {"Cache/NWSCurrent.xml.part-a1B2c3", "Cache/Images/KLWX_0.gif.part-Zz9yX8", "Update.exe.part-000000"})
+        WriteFile(prof + f, "half");
+    for (const char *f : {"Cache/NWSStations.xml", "Cache/notes.part-short", "Cache/Images/KLWX_0.gif", "Tolvu.ini"})
+        WriteFile(prof + f, "whole");
+    EXPECT_EQ(RemovePartialDownloads(prof), 3);
+    EXPECT_FALSE(FileExists(prof + "Cache/NWSCurrent.xml.part-a1B2c3"));
+    EXPECT_FALSE(FileExists(prof + "Cache/Images/KLWX_0.gif.part-Zz9yX8"));
+    for (const char *f : {"Cache/NWSStations.xml", "Cache/notes.part-short", "Cache/Images/KLWX_0.gif", "Tolvu.ini"})
+        EXPECT_TRUE(FileExists(prof + f)) << f;
 }

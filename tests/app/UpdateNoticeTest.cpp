@@ -84,3 +84,49 @@ TEST(UpdateNotice, PromotionLink) {
     EXPECT_EQ(caption, "no target");
     EXPECT_EQ(target, "");
 }
+
+TEST(UpdateNotice, PackageLinesForThisSystem) {
+    const std::string digest(64, 'a');
+    const std::vector<std::string> lines = {
+        "2.1.0.1 New version",
+        "rpm-x86_64=tolvu-2.1.0.x86_64.rpm " + std::string(64, 'b'),
+        "DEB-amd64 = tolvu_2.1.0_amd64.deb  " + std::string(64, 'A'),
+        "deb-arm64=../tolvu_2.1.0_arm64.deb " + digest,
+        "deb-i386=tolvu_2.1.0_i386.deb 1234",
+        "deb-armhf=tolvu_2.1.0_armhf.exe " + digest,
+        "page=https://example.org/download/",
+    };
+    const TUpdatePackage amd64 = FindUpdatePackage(lines, "deb", "amd64");
+    ASSERT_TRUE(amd64.Valid());
+    EXPECT_EQ(amd64.File, "tolvu_2.1.0_amd64.deb");
+    EXPECT_EQ(amd64.Sha256, digest);  // any case in the notice, lower case to compare
+    EXPECT_EQ(FindUpdatePackage(lines, "rpm", "x86_64").File, "tolvu-2.1.0.x86_64.rpm");
+    // A path, a short digest, another kind's file, a missing line: nothing to install.
+    for (const char *arch : {"arm64", "i386", "armhf", "riscv64"})
+        EXPECT_FALSE(FindUpdatePackage(lines, "deb", arch).Valid()) << arch;
+    EXPECT_FALSE(FindUpdatePackage(lines, "", "amd64").Valid());
+    EXPECT_EQ(NoticeDownloadPage(lines), "https://example.org/download/");
+    EXPECT_EQ(NoticeDownloadPage({"x y", "page=file:///etc/passwd"}), "");
+
+    // The first line still gives the action; the package lines ride along.
+    const TUpdateNotice n = ReadUpdateNotice(lines, true);
+    EXPECT_EQ(n.Action, 1);
+    EXPECT_EQ(n.Lines, lines);
+    EXPECT_TRUE(n.Line2.empty());
+}
+
+TEST(UpdateNotice, OnlyHttpsOrThisMachineMayNameAPackage) {
+    const struct { const char *url; bool trusted; } cases[] = {
+        {"https://tolvu.app/Version.txt", true},
+        {"HTTPS://tolvu.app/Version.txt", true},
+        {"http://tolvu.app/Version.txt", false},
+        {"http://127.0.0.1:8080/upd/Version.txt", true},
+        {"http://localhost/Version.txt", true},
+        {"http://[::1]:99/Version.txt", true},
+        {"http://127.0.0.1.evil.example/Version.txt", false},
+        {"http://user@127.evil.example/Version.txt", false},
+        {"ftp://127.0.0.1/Version.txt", false},
+        {"", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(NoticeSourceTrusted(c.url), c.trusted) << c.url;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -278,4 +279,31 @@ TEST(CheckListBox, AlternatingRowsHeaderAndChecks) {
     const QImage img = list.viewport()->grab().toImage();
     const QRect r2 = list.visualItemRect(list.item(2));
     EXPECT_EQ(QColor(img.pixel(180, r2.center().y())), ToQColor(list.Color1()));
+}
+
+// A screen reader hears a label's name, then its value; the value follows the caption.
+TEST(LabelAccessibility, NameThenValue) {
+    TgLabel conditions;
+    conditions.SetCaption("Mostly Cloudy");
+    QAccessibleInterface *c = QAccessible::queryAccessibleInterface(&conditions);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->role(), QAccessible::StaticText);
+    EXPECT_EQ(c->text(QAccessible::Name), "Mostly Cloudy");
+
+    TgLabel humidity;
+    humidity.setAccessibleName("Humidity");
+    humidity.setToolTip("Relative humidity");
+    humidity.SetCaption("61%");
+    QAccessibleInterface *h = QAccessible::queryAccessibleInterface(&humidity);
+    EXPECT_EQ(h->text(QAccessible::Name), "Humidity");
+    EXPECT_EQ(h->text(QAccessible::Description), "61%");
+    humidity.SetCaption("64%");
+    EXPECT_EQ(h->text(QAccessible::Description), "64%");
+    EXPECT_EQ(h->text(QAccessible::Value), "64%");
+    humidity.setAccessibleDescription("64 percent");
+    EXPECT_EQ(h->text(QAccessible::Description), "64 percent");
+
+    TnLabel tile;
+    tile.SetCaption("Today");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&tile)->text(QAccessible::Name), "Today");
 }

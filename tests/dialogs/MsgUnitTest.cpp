@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "dialogs/MsgUnit.h"
@@ -109,18 +111,51 @@ TEST(MsgDialog, CaptionsHiddenButtonsIconsAndSounds) {
     for (int n = 0; n < 5; ++n) EXPECT_EQ(MsgDialogPicture(n).size(), QSize(56, 56)) << n;
 }
 
-TEST(MsgDialog, WrapInsertsBlanksForLongWords) {
-    struct Case { std::string text; int width, first; std::string expected; };
-    const std::string address = "http://www.example.com/alerts/cap/ab.xml";  // 40 characters
-    ASSERT_EQ(address.size(), 40u);
-    const Case cases[] = {
-        {address, 260, 7, address.substr(0, 28) + " " + address.substr(28) + " "},
-        {"short text", 260, 7, "short text"},
-        {"", 260, 7, ""},
-        // Pieces end at their last blank; the rest continues right after it.
-        {"aaaa bbbbbbbb cc", 60, 8, "aaaa bbbbbb bb cc "},
-        // A label narrower than one character still finishes.
-        {"abc", 1, 7, "a b c "},
-    };
-    for (const Case &c : cases) EXPECT_EQ(WrapForLabel(c.text, c.width, c.first), c.expected) << c.text;
+TEST(MsgDialog, WrapBreaksOnlyWordsWiderThanTheLabel) {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(13);
+    const QFontMetrics fm(font);
+    const QChar zwsp(0x200B);
+    // An address that fits keeps its characters together; so does ordinary text.
+    const QString fits = "Download from http://127.0.0.1:51793/upd1/ at any time.";
+    EXPECT_EQ(WrapForLabel(fits, fm, 260), fits);
+    EXPECT_EQ(WrapForLabel("", fm, 260), "");
+
+    // Wider than the label: cut into pieces that fit, with no visible character added.
+    const QString astral = QString::fromUtf8("\xF0\x9D\x92\x9C");  // one character, two UTF-16 units
+    for (const QString &word : {QString("http://www.example.com/alerts/cap/") + QString(60, 'x') + ".xml",
+                                QString::fromUtf8("Überschwemmungsgefahrenwarnungsaktualisierungsmeldungsübersichtsänderung"),
+                                astral.repeated(40)}) {
+        const QString out = WrapForLabel("See " + word + " now", fm, 120);
+        QString plain = out;
+        plain.remove(zwsp);
+        EXPECT_EQ(plain, "See " + word + " now") << word.toStdString();
+        const QStringList pieces = out.mid(4, out.size() - 8).split(zwsp);
+        EXPECT_GT(pieces.size(), 1) << word.toStdString();
+        for (const QString &piece : pieces) {
+            EXPECT_LE(fm.horizontalAdvance(piece), 120) << piece.toStdString();
+            EXPECT_FALSE(piece.front().isLowSurrogate()) << "a character was split";
+        }
+    }
+}
+
+TEST(MsgDialog, LongDetailScrollsAndTheWindowOnlyCloses) {
+    DialogSettingsScope quiet(false, 30000);
+    QString detail;
+    for (int i = 0; i < 60; ++i) detail += QStringLiteral("Line %1 of a long detail text. ").arg(i);
+    TMsgDialog d;
+    d.Prepare("Something failed", detail.toStdString(), false, 48, QPixmap(), "btnHidden", "", "Caption");
+    d.show();
+    QApplication::processEvents();
+    // All of the detail is there to scroll to, nothing cut away.
+    QScrollBar *bar = d.ScrollBox->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(d.Detail->height(), d.Detail->heightForWidth(d.Detail->width()));
+    EXPECT_LE(d.Detail->width(), d.ScrollBox->viewport()->width());
+    const Qt::WindowFlags f = d.windowFlags();
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+    d.hide();
 }

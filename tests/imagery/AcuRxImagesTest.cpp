@@ -192,7 +192,7 @@ TEST_F(AcuImagery, LoopFetchedAndSteppedWhileAnimating) {
         EXPECT_EQ(rx.FileList(), std::vector<std::string>{file});
         ASSERT_EQ(rx.Frames(), std::vector<std::string>{rx.GetCacheRoot() + "Cache/Images/" + file});
         ASSERT_NE(rx.FrameGif(), nullptr);
-        EXPECT_EQ(rx.FrameGif()->Frames.size(), 3u);
+        EXPECT_EQ(rx.FrameGif()->Count(), 3);
         EXPECT_EQ(rx.FrameInterval(), 100);
         // The loop's own frames were shown in turn.
         auto seen = [&](QRgb rgb) { return std::find(shown.begin(), shown.end(), rgb) != shown.end(); };

@@ -2,6 +2,7 @@
 // stands in for a picture, frame or alpha it was not made from.
 #include <gtest/gtest.h>
 
+#include "imagery/GifWriter.h"
 #include "imagery/ImageryServer.h"
 #include "imagery/RxImages.h"
 
@@ -13,9 +14,10 @@ public:
         ComposeFrame(graphic, opacity, keyAlpha);
     }
     void UseGif(const std::vector<QImage> &frames) {
+        std::vector<TGifFrame> gif;
+        for (const QImage &f : frames) gif.push_back({f, 10});
         frameGif_ = std::make_unique<TRxGif>();
-        frameGif_->Frames = frames;
-        frameGif_->DelaysMs.assign(frames.size(), 100);
+        frameGif_->Open(QByteArray::fromStdString(EncodeGif(gif)), int(frames.size()), frames.front().size());
     }
     void ShowGifFrame(int i) { frameGif_->Current = i; }
 };
@@ -62,7 +64,7 @@ TEST_F(ComposeCache, NewPictureOrOpacityIsDrawnNotTheKeptOne) {
     ExpectNear(draw(red, 100, 0).second, Qt::green);
 }
 
-TEST_F(ComposeCache, EachGifFrameKeepsItsOwnKeyedPicture) {
+TEST_F(ComposeCache, EachGifFrameIsKeyedFromItsOwnPicture) {
     const std::vector<QImage> frames = {BlockImage(8, 8, Qt::white, Qt::red), BlockImage(8, 8, Qt::white, Qt::blue),
                                         BlockImage(8, 8, Qt::white, Qt::black)};
     rx.UseGif(frames);
@@ -73,7 +75,7 @@ TEST_F(ComposeCache, EachGifFrameKeepsItsOwnKeyedPicture) {
             rx.ShowGifFrame(i);
             ExpectNear(draw(frames[size_t(i)], 200).first, expected[i]);
         }
-    // A new GIF with the same frame count replaces the kept pictures.
+    // A new GIF with the same frame count replaces the kept picture.
     const std::vector<QImage> other = {BlockImage(8, 8, Qt::white, Qt::yellow), frames[1], frames[2]};
     rx.UseGif(other);
     rx.ShowGifFrame(0);

@@ -7,6 +7,7 @@
 #include "imagery/ImageIO.h"
 #include "imagery/RxImages.h"
 #include "platform/Paths.h"
+#include "dialogs/MsgHook.h"
 #include "imagery/ImageryServer.h"
 
 namespace {
@@ -168,4 +169,93 @@ TEST(RxImages, OptionsAreFoundIgnoringCase) {
     EXPECT_EQ(value, "");
     EXPECT_EQ(rx.GetViewOptions(), std::vector<std::string>{"No View Options"});
     EXPECT_EQ(rx.GetOption(0), "");
+}
+
+namespace {
+// Peak resident memory since the last reset, in MiB (the reset is Linux's clear_refs 5).
+void ResetPeakMemory() { WriteFile("/proc/self/clear_refs", "5"); }
+// A GIF of frames one pixel each on a canvas of w x h: Qt draws every frame
+// on a full canvas, so a few bytes a frame claim w x h x 4 bytes each.
+std::string ManyFrameGif(int w, int h, int frames) {
+    std::string g = "GIF89a";
+    auto word = [&](int v) {
+        g += char(v & 0xFF);
+        g += char(v >> 8);
+    };
+    word(w);
+    word(h);
+    g += std::string("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9);
+    for (int i = 0; i < frames; ++i) {
+        g += std::string("\x21\xf9\x04\x00\x0a\x00\x00\x00\x2c", 9);
+        word(0);
+        word(0);
+        word(1);
+        word(1);
+        g += std::string("\x00\x02\x02\x4c\x01\x00", 6);
+    }
+    return g + "\x3b";
+}
+
+long PeakMemoryMiB() {
+    const std::string status = ReadFile("/proc/self/status");
+    const size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::stol(status.substr(at + 6)) / 1024;
+}
+}  // namespace
+
+TEST(RxImages, PictureOverTheBudgetIsRefusedBeforeDecodingAndThePreviousStays) {
+    TempProfile profile;
+    TImageryServer server;
+    server.Files["/loop/ok.png"] = PngBytes(BlockImage(90, 90, Qt::white, Qt::red));
+    server.Files["/loop/bomb.gif"] = ManyFrameGif(120, 120, 10000);  // 144 Mpixel
+    server.Start();
+
+    TListImages rx(server.Base(), {"ok.png", "bomb.gif"});
+    QImage target;
+    rx.SetTargetPicture(&target);
+    rx.SetImageName("loop");
+    ASSERT_EQ(At(target, 45, 45), QColor(Qt::red));
+    EXPECT_LT(server.Files["/loop/bomb.gif"].size(), 300000u);
+
+    ClearMsgHistory();
+    QueueMsgAnswer(1);
+    ResetPeakMemory();
+    const long before = PeakMemoryMiB();
+    rx.SetFrame(1);
+    // Decoded whole it would take 576 MB.
+    EXPECT_LT(PeakMemoryMiB() - before, 64) << "MiB more at the peak";
+    EXPECT_EQ(At(target, 45, 45), QColor(Qt::red));  // the picture shown before stays
+    EXPECT_NE(rx.PictureProblem().find("too large"), std::string::npos) << rx.PictureProblem();
+    ASSERT_EQ(MsgHistory().size(), 1u);
+    EXPECT_NE(MsgHistory().back().Message.find("bomb.gif"), std::string::npos);
+    rx.SetFrame(1);  // asked again: said once
+    EXPECT_EQ(MsgHistory().size(), 1u);
+
+    // A still picture over its own budget, straight from the loader.
+    TPictureFault fault = TPictureFault::None;
+    EXPECT_TRUE(LoadImageData(QByteArray::fromStdString(ManyFrameGif(5000, 4000, 1)), &fault).isNull());
+    EXPECT_EQ(fault, TPictureFault::TooLarge);
+}
+
+TEST(RxImages, LoopFramesAreDecodedOneAtATimeAsShown) {
+    TempProfile profile;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
+    std::vector<TGifFrame> frames;
+    for (int i = 0; i < 300; ++i) frames.push_back({BlockImage(6, 6, Qt::white, colours[i % 5]), 10});
+    TImageryServer server;
+    server.Files["/loop/l.gif"] = EncodeGif(frames);
+    server.Start();
+    TListImages rx(server.Base(), {"l.gif"});
+    QImage target;
+    rx.SetTargetPicture(&target);
+    ASSERT_NE(rx.FrameGif(), nullptr);
+    EXPECT_EQ(rx.FrameCount(), 300);
+    EXPECT_EQ(rx.FrameGif()->Decoded(), 0);  // only the frame on show
+    for (int i : {1, 2, 3, 7, 2, 299, 0}) {
+        rx.SetFrame(i);
+        QCoreApplication::processEvents();  // a far jump finishes from the event loop
+        QCoreApplication::processEvents();
+        EXPECT_EQ(At(target, 3, 3), colours[i % 5]) << i;
+    }
+    EXPECT_LE(rx.FrameGif()->Decoded(), 1);  // back at the start: decoding began anew
 }

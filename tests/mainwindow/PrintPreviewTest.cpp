@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSlider>
 #include <QUrl>
 #include <QWheelEvent>
@@ -31,7 +32,8 @@ QStringList advisory(int descriptionLines = 3) {
     QStringList d;
     for (int i = 0; i < descriptionLines; ++i) d << QStringLiteral("Line %1 of the statement & more #%1.").arg(i + 1);
     return AdvisoryPrintLines(QStringLiteral("Heat Advisory"), QStringLiteral("5/9/2011 12:00:00 PM"),
-                              QStringLiteral("5/9/2011 8:00:00 PM"), d.join(QStringLiteral("\r\n")));
+                              QStringLiteral("5/9/2011 8:00:00 PM"), d.join(QStringLiteral("\r\n")),
+                              QStringLiteral("Washington, DC"));
 }
 
 void wheel(QWidget *target, int delta) {
@@ -88,11 +90,11 @@ TEST(PrintPreviewFonts, PickFromThePrintersList) {
 TEST(PrintPreviewLayout, AdvisoryLinesAndPages) {
     const QStringList lines = advisory();
     ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[0], "");
-    EXPECT_EQ(lines[1], "Heat Advisory");
-    EXPECT_EQ(lines[2], "");
-    EXPECT_EQ(lines[3], "Effective Date: 5/9/2011 12:00:00 PM  Expires Date: 5/9/2011 8:00:00 PM");
-    EXPECT_EQ(lines[5], "Line 1 of the statement & more #1.");
+    const QStringList head{"", "Heat Advisory", "Washington, DC", "", "Effective Date: 5/9/2011 12:00:00 PM",
+                           "Expires Date: 5/9/2011 8:00:00 PM", "", "Line 1 of the statement & more #1."};
+    EXPECT_EQ(lines.mid(0, head.size()), head);
+    // Without a known place the title is followed by the empty line.
+    EXPECT_EQ(AdvisoryPrintLines("T", "e", "x", "").mid(0, 4), QStringList({"", "T", "", "Effective Date: e"}));
 
     TPrintPreview p;
     p.FillFonts({"DejaVu Sans"});
@@ -146,13 +148,44 @@ TEST(PrintPreviewPrint, PdfOfAnAdvisory) {
     size_t first = text.find_first_not_of(" \n\f");
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.compare(first, 13, "Heat Advisory"), 0) << text;
-    // pdftotext joins "ff" into a ligature and blanks into one; the line itself is checked above.
+    EXPECT_NE(text.find("Washington, DC"), std::string::npos) << text;
+    // Effective and Expires each on a line of their own (pdftotext makes "ff" a ligature).
     const size_t expires = text.find("Expires Date: 5/9/2011 8:00:00 PM");
     ASSERT_NE(expires, std::string::npos) << text;
     const size_t lineStart = text.rfind('\n', expires);
-    EXPECT_NE(text.substr(lineStart + 1, expires - lineStart).find("ective Date: 5/9/2011 12:00:00 PM"), std::string::npos)
+    EXPECT_EQ(text.substr(lineStart + 1, expires - lineStart).find("Date: 5/9/2011 12:00:00 PM"), std::string::npos)
         << text;
+    EXPECT_NE(text.find("ective Date: 5/9/2011 12:00:00 PM"), std::string::npos) << text;
     EXPECT_NE(text.find("Line 3 of the statement & more #3."), std::string::npos) << text;
+}
+
+TEST(PrintPreviewPrint, WithoutAPrinterPrintWritesThePdfTheUserNames) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this system has a printer";
+    TempProfile profile;
+    TPrintPreview p;
+    EXPECT_EQ(p.lblPrinter->text(), "Printer: PDF file");
+    EXPECT_GT(p.Fonts->count(), 0);
+    p.FileName = "Heat Advisory";
+    p.SetLines(advisory());
+    QString suggested;
+    const QString chosen = QString::fromStdString(profile.Root() + "heat");
+    p.AskPdfFileName = [&](const QString &s) {
+        suggested = s;
+        return chosen;
+    };
+    p.iBtnPrintClick();
+    EXPECT_TRUE(suggested.endsWith("Heat Advisory.pdf")) << suggested.toStdString();
+    ASSERT_EQ(p.PdfFileName(), chosen + ".pdf");
+    const std::string text = pdfText(p.PdfFileName().toStdString());
+    EXPECT_NE(text.find("Heat Advisory"), std::string::npos) << text;
+    EXPECT_NE(text.find("Washington, DC"), std::string::npos) << text;
+
+    // Cancelled: nothing written.
+    p.AskPdfFileName = [](const QString &) { return QString(); };
+    ClearMsgHistory();
+    p.iBtnPrinterSetupClick();  // the Printer button leads to the same file
+    EXPECT_EQ(p.PdfFileName(), chosen + ".pdf");
+    EXPECT_TRUE(MsgHistory().empty());
 }
 
 TEST(PrintPreviewMail, PercentEncodedLink) {

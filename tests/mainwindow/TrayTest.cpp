@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "app/IniSettings.h"
@@ -238,13 +239,35 @@ TEST_F(TrayTest, ConnectFailureAndAlertStyles) {
     EXPECT_EQ(p->HeaderFont().pointSize(), 11);
     EXPECT_TRUE(p->HideTimerPending());
 
-    EXPECT_TRUE(tray->AlertNotice("Advisory", "TORNADO WARNING"));
+    EXPECT_TRUE(p->PlaySound());
+
+    EXPECT_TRUE(tray->AlertNotice("Advisory", "TORNADO WARNING\nFLOOD WATCH"));
     EXPECT_EQ(tray->PopUp(), p);  // the one pop-up, reused
     EXPECT_EQ(p->Header(), "Tolvu Advisory");
-    EXPECT_EQ(p->BodyText(), " TORNADO WARNING");
+    EXPECT_EQ(p->BodyText(), "TORNADO WARNING\nFLOOD WATCH");
     EXPECT_EQ(p->Icon(), ikWarning);
     EXPECT_EQ(p->Color(), ToQColor(0x000064));
     EXPECT_FALSE(p->HideTimerPending());  // stays until closed
+    // The window plays the refresh's one sound; the pop-up adds none.
+    EXPECT_FALSE(p->PlaySound());
+
+    // A click on its text opens the advisory and puts the pop-up away.
+    int clicked = 0;
+    QObject::connect(tray.get(), &TTray::AlertNoticeClicked, [&] { ++clicked; });
+    const QPointF inside(p->width() / 2.0, p->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, p->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, p->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(p, &press);
+    QCoreApplication::sendEvent(p, &release);
+    EXPECT_EQ(clicked, 1);
+    EXPECT_FALSE(p->isVisible());
+    // The same click on the error pop-up does nothing of the kind.
+    ASSERT_TRUE(tray->ConnectFailurePopUp("Connect Failure", false));
+    QCoreApplication::sendEvent(p, &press);
+    QCoreApplication::sendEvent(p, &release);
+    EXPECT_EQ(clicked, 1);
 
     // Nothing to show, or closing: no pop-up.
     EXPECT_FALSE(tray->ShowPopUp(QPoint(10, 10), "", "Header", psAlert, 296));

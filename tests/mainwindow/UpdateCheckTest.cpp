@@ -6,7 +6,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QCryptographicHash>
+#include <QProgressBar>
+#include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -14,6 +18,7 @@
 #include "app/IniSettings.h"
 #include "dialogs/MsgHook.h"
 #include "dialogs/MsgUnit.h"
+#include "dialogs/Progress.h"
 #include "dialogs/Splash.h"
 #include "mainwindow/UpdateCheck.h"
 #include "platform/Paths.h"
@@ -40,6 +45,7 @@ struct UpdateCheckTest : ::testing::Test {
     int closed = 0;
     std::unique_ptr<TUpdateCheck> check;
     TSplashScreen *splashWindow = nullptr;
+    TProgressDlg progress;
 
     void SetUp() override {
         ClearMsgQueue();
@@ -74,6 +80,7 @@ struct UpdateCheckTest : ::testing::Test {
             return openResult;
         };
         host.CloseProgram = [this] { ++closed; };
+        host.Progress = [this] { return &progress; };
         check = std::make_unique<TUpdateCheck>(host);
     }
     void TearDown() override {
@@ -167,32 +174,85 @@ TEST_F(UpdateCheckTest, NoThanksStoresTheDontAskBox) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(UpdateCheckTest, YesFetchesAndStartsTheInstaller) {
-    serve("Version.txt", "1.0.0.1 word\r\n");
-    serve("Update.exe", "#!/bin/sh\necho installing\n");
+// The package line of this system's kind and machine.
+std::string packageLine(const std::string &file, const std::string &body) {
+    const std::string kind = SystemPackageKind();
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(body), QCryptographicHash::Sha256);
+    return kind + "-" + SystemPackageArch(kind) + "=" + file + " " + digest.toHex().toStdString();
+}
+
+TEST_F(UpdateCheckTest, YesInstallsTheCheckedPackageWithProgressAndEnds) {
+    if (SystemPackageKind().empty()) GTEST_SKIP() << "no package database on this system";
+    const std::string file = "tolvu_9.9." + SystemPackageKind();
+    const std::string body(300000, 'p');
+    serve("Version.txt", "1.0.0.1 word\r\n" + packageLine(file, body) + "\r\n");
+    serve(file, body);
+    // A stand-in for the desktop's installer that notes what it was handed.
+    const std::string installer = profile.Root() + "installer.sh", note = profile.Root() + "installed.txt";
+    WriteFile(installer, "#!/bin/sh\necho \"$@\" > '" + note + "'\n");
+    ::chmod(installer.c_str(), 0755);
+    ini.WriteString("Options", "Installer", installer + " --install %f");
+    answer(TVersionReply::Yes, false);
+    check->CheckForUpdate(true);
+
+    const std::string fetched = profile.Profile() + "Update/" + file;
+    EXPECT_EQ(ReadFile(fetched), body);
+    EXPECT_EQ(progress.GetMax(), int(body.size()));  // the progress window followed the download
+    EXPECT_EQ(progress.FProgressBar->value(), int(body.size()));
+    EXPECT_TRUE(progress.isHidden());
+    for (int i = 0; i < 200 && !FileExists(note); ++i) QThread::msleep(10);
+    EXPECT_EQ(ReadFile(note), "--install " + fetched + "\n");
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(MsgHistory().empty()) << lastMessage();
+    EXPECT_EQ(requested("Update.exe"), 0);  // a Windows installer is never fetched
+}
+
+TEST_F(UpdateCheckTest, DamagedPackageIsDeletedAndNothingRuns) {
+    if (SystemPackageKind().empty()) GTEST_SKIP() << "no package database on this system";
+    const std::string file = "tolvu_9.9." + SystemPackageKind();
+    serve("Version.txt", "1.0.0.1 word\r\n" + packageLine(file, "what was built") + "\r\n");
+    serve(file, "what arrived");
+    ini.WriteString("Options", "Installer", "/bin/true");
+    answer(TVersionReply::Yes, false);
+    check->CheckForUpdate(true);
+    EXPECT_FALSE(FileExists(profile.Profile() + "Update/" + file));
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(lastMessage(), "The downloaded update is damaged and was deleted.");
+    EXPECT_EQ(MsgHistory().back().Icon, miCaution);
+}
+
+TEST_F(UpdateCheckTest, InstallerThatCannotStartLeavesTheProgramRunning) {
+    if (SystemPackageKind().empty()) GTEST_SKIP() << "no package database on this system";
+    const std::string file = "tolvu_9.9." + SystemPackageKind();
+    serve("Version.txt", "1.0.0.1 word\r\n" + packageLine(file, "package") + "\r\n");
+    serve(file, "package");
+    ini.WriteString("Options", "Installer", profile.Root() + "no-such-installer %f");
+    answer(TVersionReply::Yes, false);
+    check->CheckForUpdate(true);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(lastMessage(), "An error ocurred while attempting to run the Update..");
+    EXPECT_NE(MsgHistory().back().Detail.find("no-such-installer"), std::string::npos);
+}
+
+TEST_F(UpdateCheckTest, WithoutAPackageYesOpensTheDownloadPage) {
+    serve("Version.txt", "1.0.0.1 word\r\nrpm-sparc=tolvu.rpm " + std::string(64, 'c') +
+                             "\r\npage=https://example.org/download/\r\n");
     answer(TVersionReply::Yes, false);
     check->CheckForUpdate(true);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], profile.Profile() + "Update.exe");
-    EXPECT_EQ(ReadFile(opened[0]), "#!/bin/sh\necho installing\n");
-    EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(MsgHistory().empty());
+    EXPECT_EQ(opened[0], "https://example.org/download/");
+    EXPECT_EQ(closed, 0);  // the program carries on
 
-    // The shell could not run it.
+    // No page named: the update server's own address.
+    serve("Version.txt", "1.0.0.1 word\r\n");
+    check->CheckForUpdate(true);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], http.Url("/upd/"));
     openResult = 2;
     check->CheckForUpdate(true);
-    EXPECT_EQ(closed, 1);
-    EXPECT_EQ(lastMessage(), "An error ocurred while attempting to run the Update..");
-    EXPECT_EQ(MsgHistory().back().Detail, "The program did not execute properly : " + profile.Profile() + "Update.exe");
-    EXPECT_EQ(MsgHistory().back().Icon, miCaution);
-
-    // No installer on the server.
-    serve("Update.exe", "", 404);
-    opened.clear();
-    check->CheckForUpdate(true);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(lastMessage(), "The Update could not be obtained... ");
-    EXPECT_EQ(MsgHistory().back().Caption, "Version Update ");
+    EXPECT_EQ(lastMessage(), "The download page could not be opened.");
+    EXPECT_EQ(closed, 0);
 }
 
 TEST_F(UpdateCheckTest, UnansweredOfferNeverInstalls) {
@@ -217,6 +277,8 @@ TEST_F(UpdateCheckTest, RealDialogButtons) {
             auto *dlg = qobject_cast<TMsgDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);
             EXPECT_EQ(dlg->Button2->text(), "No Thanks!");
+            EXPECT_TRUE(dlg->Button2->isDefault());  // Enter answers no
+            EXPECT_FALSE(dlg->Button1->isDefault());
             dlg->cbAsk->setChecked(dontAsk);
             (yes ? dlg->Button1 : dlg->Button2)->click();
         });

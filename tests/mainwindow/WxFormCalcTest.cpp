@@ -2,7 +2,11 @@
 
 #include <map>
 
+#include "app/IniSettings.h"
 #include "mainwindow/WxFormCalc.h"
+#include "service/WxService.h"
+
+#include <climits>
 
 TEST(ColourBlend, MovesEachChannelByTwentieths) {
     EXPECT_EQ(ColourBlend(0x000000, 0x141414, 10), 0x0A0A0Au);
@@ -127,9 +131,74 @@ TEST(ConnectFailure, DetailTextIsReplacedUnlessShortAfterTheColon) {
     EXPECT_EQ(ConnectFailureDetailText("Error: x"), "Error: x");
 }
 
-TEST(OpenLinkTargets, OnlyFilesAndWebAddresses) {
+TEST(OpenLinkTargets, OnlyWebAddresses) {
     EXPECT_FALSE(LinkTargetOpenable(""));
-    EXPECT_FALSE(LinkTargetOpenable("/no/such/file.txt"));
+    EXPECT_FALSE(LinkTargetOpenable("/etc/passwd"));
+    EXPECT_FALSE(LinkTargetOpenable("file:///etc/passwd#http"));
     EXPECT_TRUE(LinkTargetOpenable("https://www.weather.gov/"));
-    EXPECT_TRUE(LinkTargetOpenable("/etc/hostname") || LinkTargetOpenable("/etc/passwd"));
+}
+
+namespace {
+// A service that reads whatever a hostile document put in it.
+class THostileWx : public TCustomWxService {
+public:
+    explicit THostileWx(void *owner) : TCustomWxService(owner) { name_ = "Hostile"; }
+    int temperature = 0, feels = 0, direction = 0, humidity = 0;
+    std::string speed, gust, dew, pressure, visibility;
+    int GetTemperature() override { return temperature; }
+    int GetFeelsLike() override { return feels; }
+    int GetWindDirection() override { return direction; }
+    int GetHumidity() override { return humidity; }
+    std::string GetWindSpeed() override { return speed; }
+    std::string GetWindGust() override { return gust; }
+    std::string GetDewPoint() override { return dew; }
+    std::string GetPressure() override { return pressure; }
+    std::string GetVisibility() override { return visibility; }
+};
+}  // namespace
+
+TEST(PlausibleReadings, ValuesNoStationCanMeasureReadAsNotKnown) {
+    TIniSettings ini;
+    ini.SetStrings({"[Service0]", "Name=Hostile", "[Wx]", "Scale=0", "Speed=0"});
+    auto svc = CreateWxService<THostileWx>(nullptr, 0, &ini);
+    svc->temperature = INT_MIN;
+    svc->feels = 2000;
+    svc->direction = INT_MIN;
+    svc->humidity = 32767;
+    svc->speed = "1e308";
+    svc->gust = "NaN";
+    svc->dew = "-1e308 F (-1e308 C)";
+    svc->pressure = "999999 mb";
+    svc->visibility = "inf";
+    TCurrentReadings r = PlausibleReadings(*svc);
+    EXPECT_FALSE(r.TemperatureKnown);
+    EXPECT_EQ(r.Direction, 0);
+    EXPECT_EQ(r.Humidity, -1);
+    EXPECT_EQ(r.WindSpeed, "");
+    EXPECT_EQ(r.WindGust, "0");
+    EXPECT_EQ(r.DewPoint, "");
+    EXPECT_EQ(r.Pressure, "");
+    EXPECT_EQ(r.Visibility, "");
+
+    // Ordinary readings pass unchanged.
+    svc->temperature = -4;
+    svc->feels = -15;
+    svc->direction = 360;
+    svc->humidity = 100;
+    svc->speed = "12";
+    svc->gust = "25";
+    svc->dew = "45 F (7 C)";
+    svc->pressure = "30.31 in. (1026.4 mb)";
+    svc->visibility = "10.00";
+    r = PlausibleReadings(*svc);
+    EXPECT_TRUE(r.TemperatureKnown);
+    EXPECT_EQ(r.Temperature, -4);
+    EXPECT_EQ(r.FeelsLike, -15);
+    EXPECT_EQ(r.Direction, 0);  // 360 is north
+    EXPECT_EQ(r.Humidity, 100);
+    EXPECT_EQ(r.WindSpeed, "12");
+    EXPECT_EQ(r.WindGust, "25");
+    EXPECT_EQ(r.DewPoint, "45 F (7 C)");
+    EXPECT_EQ(r.Pressure, "30.31 in. (1026.4 mb)");
+    EXPECT_EQ(r.Visibility, "10.00");
 }

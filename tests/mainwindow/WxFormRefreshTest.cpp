@@ -202,6 +202,15 @@ TEST_F(WxFormRefresh, ConnectFailureOffersDetails) {
     QueueMsgAnswer(1);
     form.ReportConnectFailure("Connect Failure", "x");
     EXPECT_EQ(MsgHistory().size(), 1u);
+
+    // A download that could not be written here is named as such, with its file.
+    ClearMsgHistory();
+    QueueMsgAnswer(1);
+    form.ReportConnectFailure("Connect Failure",
+                              "http://h/x.xml : cannot write /home/u/.cache/Tolvu/x.xml: No space left on device");
+    ASSERT_EQ(MsgHistory().size(), 1u);
+    EXPECT_EQ(MsgHistory()[0].Message,
+              "A download could not be saved: cannot write /home/u/.cache/Tolvu/x.xml: No space left on device");
 }
 
 TEST_F(WxFormRefresh, ARefreshStillRunningIsNotStartedAgain) {

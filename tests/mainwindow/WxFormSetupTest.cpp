@@ -92,7 +92,8 @@ TEST_F(WxFormSetup, FrenchReachesTheWindowAndIsRemembered) {
     TWxForm form;
     form.setWindowTitle("stale caption");
     ASSERT_TRUE(form.LoadLanguage("FRA"));
-    EXPECT_EQ(form.windowTitle(), "Tolvu");
+    // The language's name of the window, then the page on show.
+    EXPECT_EQ(form.windowTitle(), "Tolvu - " + form.nPageControl->tabText(form.nPageControl->currentIndex()));
     EXPECT_EQ(form.Settings().ReadString("Options", "Language", ""), "FRA");
     // Gradient labels carry their text as a caption.
     EXPECT_EQ(form.glForecast->Caption(), QString::fromUtf8("Prévisions"));

@@ -34,7 +34,7 @@ TEST(StationSearch, StationIdLooksUpDirectly)
     TStationSearch r;
     ASSERT_EQ(SearchLocations(&data, "kdca", "", "", r), 1);
     EXPECT_EQ(r.Lines[0], "Washington DC, Reagan National Airport");
-    EXPECT_EQ(r.Ids[0], "kdca");
+    EXPECT_EQ(r.Ids[0], "KDCA");
 
     TStationRec rec;
     ASSERT_TRUE(GetSearchResult(&data, r, 0, rec));
@@ -43,13 +43,14 @@ TEST(StationSearch, StationIdLooksUpDirectly)
     EXPECT_EQ(rec.Longitude, "-77.03");
     EXPECT_EQ(rec.State, "VA");
     EXPECT_EQ(rec.CityState, "Arlington, VA");
-    EXPECT_EQ(rec.County, "Arlington");  // the station's own county: no place search ran
+    EXPECT_EQ(rec.County, "Arlington");
+    EXPECT_EQ(rec.Extra, "LWX");  // its forecast office
     EXPECT_EQ(rec.ZipCode, "22243");
     EXPECT_FALSE(GetSearchResult(&data, r, 1, rec));
 
-    // An unknown ID is listed as such.
-    ASSERT_EQ(SearchLocations(&data, "QQQQ", "", "", r), 1);
-    EXPECT_EQ(r.Lines[0], "Invalid Station");
+    // An unknown ID finds nothing rather than a station called "Invalid Station".
+    EXPECT_EQ(SearchLocations(&data, "QQQQ", "", "", r), 0);
+    EXPECT_TRUE(r.Ids.empty());
 }
 
 TEST(StationSearch, InvalidIdsLeaveTheRecordAlone)
@@ -80,21 +81,31 @@ TEST(StationSearch, PlaceSearchListsNearestFirstAndPicksTheZone)
     ASSERT_EQ(r.Ids.size(), r.Lines.size());
     EXPECT_EQ(r.Ids[0], "KDCA");
     EXPECT_EQ(r.Lines[0], "0.69 mi., Washington DC, Reagan National Airport");
-    for (size_t i = 1; i < r.Lines.size(); ++i) {
-        EXPECT_LE(LeadingMiles(r.Lines[i - 1]), LeadingMiles(r.Lines[i])) << r.Lines[i];
+    // Weather stations, nearest first, then the other kinds (the Potomac tide
+    // gauge WASD2 is nearer than most airports but comes after them all).
+    bool others = false;
+    size_t gauge = r.Ids.size();
+    for (size_t i = 0; i < r.Ids.size(); ++i) {
+        const bool weather = IsWeatherStationId(r.Ids[i]);
+        EXPECT_FALSE(others && weather) << r.Ids[i] << " after a station of another kind";
+        others = others || !weather;
+        if (r.Ids[i] == "WASD2") gauge = i;
+        if (i > 0 && IsWeatherStationId(r.Ids[i - 1]) == weather)
+            EXPECT_LE(LeadingMiles(r.Lines[i - 1]), LeadingMiles(r.Lines[i])) << r.Lines[i];
         EXPECT_LE(LeadingMiles(r.Lines[i]), 32 * 1.5) << r.Lines[i];  // box corners reach sqrt(2) x radius
         EXPECT_NE(r.Lines[i].find(" mi., "), std::string::npos);
     }
+    ASSERT_LT(gauge, r.Ids.size());
+    EXPECT_TRUE(others);
 
-    // After a place search the county comes from the nearest zone.
+    // Any pick gets the station's own county, not the zone row the search left current.
     TStationRec rec;
     ASSERT_TRUE(GetSearchResult(&data, r, 0, rec));
-    EXPECT_EQ(rec.County, data.Zone().AsString("COUNTYNAME"));
-    EXPECT_FALSE(rec.County.empty());
+    EXPECT_EQ(rec.County, "Arlington");
 
     // An ID search afterwards still finds stations outside that box.
     ASSERT_EQ(SearchLocations(&data, "KLAX", "", "", r), 1);
-    EXPECT_NE(r.Lines[0], "Invalid Station");
+    EXPECT_EQ(r.Ids[0], "KLAX");
 }
 
 TEST(StationSearch, EmptyBoxBadCoordinatesAndMissingTables)

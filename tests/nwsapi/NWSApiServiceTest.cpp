@@ -378,6 +378,24 @@ TEST_F(NWSApiServerTest, RefreshesFollowThePointWithAnIdentifyingAgent) {
     EXPECT_EQ(r.Latitude, "40.7833");
 }
 
+// A station's ID is that station, wherever it lies: not the point's list, and
+// not the point's city beside it.
+TEST_F(NWSApiServerTest, StationIdSearchFindsThatStationAlone) {
+    const nlohmann::json list = nlohmann::json::parse(Fixture(kStationsNY));
+    set("/stations/KJFK", list["features"][4].dump());
+    svc->RefreshCurrent();  // the point of New York is known now
+    svc->SearchLocations(" kjfk");
+    ASSERT_EQ(svc->GetSearchIds(), std::vector<std::string>{"KJFK"});
+    const TWxLocationRec r = svc->GetSearchResult(0);
+    EXPECT_EQ(r.ID, "KJFK");
+    EXPECT_EQ(r.CityState, "N/A");  // unknown, rather than the point's "Hoboken, NJ"
+    EXPECT_FALSE(r.Latitude.empty());
+    EXPECT_EQ(r.County.substr(0, 3), "NYC");
+
+    svc->SearchLocations("KXYZ");  // no such station
+    EXPECT_TRUE(svc->GetSearchIds().empty());
+}
+
 // The worded texts come in the user's units; a change of scale asks again.
 TEST_F(NWSApiServerTest, ForecastIsAskedForInTheChosenUnits) {
     svc->RefreshForecast();
@@ -497,4 +515,85 @@ TEST_F(NWSApiServerTest, SunAndMoonFromTheObservatory) {
     EXPECT_EQ(svc->GetMoonPhase(), "Waxing Crescent");
     std::lock_guard<std::mutex> g(m);
     EXPECT_NE(std::find(seen.begin(), seen.end(), "/api/rstt/oneday"), seen.end());
+}
+
+TEST(NWSApiCache, LifetimesAreBoundedPerKind) {
+    struct Case {
+        const char *cacheControl, *expires, *date;
+        int cap, seconds;
+    };
+    const Case cases[] = {
+        {"public, max-age=600", "", "", 3600, 600},
+        {"max-age=2000000000", "", "", 3600, 3600},
+        {"max-age=99999999999999999999999", "", "", 60, 60},
+        {"no-cache, max-age=600", "", "", 3600, 0},
+        {"max-age=", "", "", 3600, 0},
+        {"", "Sun, 13 Dec 2026 10:30:00 GMT", "Sun, 13 Dec 2026 10:00:00 GMT", 3600, 1800},
+        {"", "Fri, 31 Dec 9999 23:59:59 GMT", "Sun, 13 Dec 2026 10:00:00 GMT", 86400, 86400},
+        {"", "Sun, 13 Dec 2026 09:00:00 GMT", "Sun, 13 Dec 2026 10:00:00 GMT", 3600, 0},
+        {"", "0", "", 3600, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CacheLifetimeSeconds(c.cacheControl, c.expires, c.date, c.cap), c.seconds)
+            << c.cacheControl << c.expires;
+    EXPECT_LE(CacheLifetimeCap("https://api.weather.gov/alerts/active?zone=NYC061"), 60);
+    EXPECT_EQ(CacheLifetimeCap("https://api.weather.gov/points/40.7,-74"), 86400);
+    EXPECT_EQ(CacheLifetimeCap("https://api.weather.gov/stations/KNYC/observations/latest"), 3600);
+}
+
+// One reply that claims to stay fresh for decades does not silence the alerts.
+TEST_F(NWSApiServerTest, AlertsAskedAgainWithinOnePollWhateverTheReplySays) {
+    set("/alerts/active", Fixture(kAlertsEmpty));
+    set("/stations/KNYC/observations/latest", Fixture(kObsKNYC));
+    {
+        std::lock_guard<std::mutex> g(m);
+        replies["/alerts/active"].headers = {{"Cache-Control", "max-age=2000000000"}};
+        replies["/stations/KNYC/observations/latest"].headers = {{"Cache-Control", "max-age=2000000000"}};
+    }
+    svc->SetLocation("KNYC");
+    svc->RefreshAlerts();
+    svc->RefreshCurrent();
+    EXPECT_EQ(svc->Alerts(), nullptr);
+
+    set("/alerts/active", Fixture(kAlertsMN));
+    svc = make();  // the next start
+    svc->SetLocation("KNYC");
+    Clock::AdvanceSeconds(120);
+    svc->RefreshAlerts();
+    ASSERT_NE(svc->Alerts(), nullptr);
+    EXPECT_EQ(svc->Alerts()->Count(), 1);
+    EXPECT_EQ(count("/alerts/active?zone=NYC061"), 2);
+    Clock::AdvanceSeconds(3600);
+    svc->RefreshCurrent();
+    EXPECT_EQ(count("/stations/KNYC/observations/latest"), 2);
+}
+
+// Numbers no station can measure, and bytes that are not text, from a hostile server.
+TEST(NWSApiHostile, ImplausibleValuesReadAsMissingAndOneBadByteKeepsTheList) {
+    Offline o;
+    ASSERT_TRUE(o.svc->LoadObservation(ReadFile(FixturePath("nwsapi/hostile/observation-out-of-range.json"))));
+    TNWSApiService &s = *o.svc;
+    EXPECT_FALSE(s.Temperature().has_value());
+    EXPECT_FALSE(s.FeelsLike().has_value());
+    EXPECT_FALSE(s.Humidity().has_value());
+    EXPECT_EQ(s.GetWindDirection(), 0);
+    EXPECT_EQ(s.GetWindSpeed(), "");
+    EXPECT_EQ(s.GetDewPoint(), "");
+    EXPECT_EQ(s.GetPressure(), "");
+    EXPECT_EQ(s.GetVisibility(), "");
+    EXPECT_EQ(s.GetPrecipitation(), "");
+
+    NWSApi::TForecastDoc forecast;
+    ASSERT_TRUE(NWSApi::ReadForecast(ReadFile(FixturePath("nwsapi/hostile/forecast-out-of-range.json")), forecast));
+    ASSERT_EQ(forecast.Periods.size(), 2u);
+    EXPECT_FALSE(forecast.Periods[0].TemperatureF.has_value());
+    EXPECT_FALSE(forecast.Periods[0].Precipitation.has_value());
+    EXPECT_EQ(forecast.Periods[0].Number, 0);  // 1e300 is no period number
+    EXPECT_FALSE(forecast.Periods[1].TemperatureF.has_value());
+
+    NWSApi::TAlertsDoc alerts;
+    ASSERT_TRUE(NWSApi::ReadAlerts(ReadFile(FixturePath("nwsapi/hostile/alerts-invalid-byte.json")), alerts));
+    ASSERT_EQ(alerts.Alerts.size(), 2u);
+    EXPECT_EQ(alerts.Alerts[0].Headline, "bad \xEF\xBF\xBD byte \xEF\xBF\xBD( here");
+    EXPECT_EQ(alerts.Alerts[1].Event, "Wind Advisory");
 }

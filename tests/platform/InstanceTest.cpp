@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Instance.h"
 #include "support/TestSupport.h"
@@ -93,19 +95,90 @@ TEST(Instance, SameVersionIsRefusedOtherVersionAndKilledCopyAreNot) {
     EXPECT_TRUE(again.Acquire(key));
 }
 
-TEST(Instance, LockHeldWithoutWindowDoesNotBlock) {
-    // A copy still starting up (or one whose window is gone) holds only the lock.
+TEST(Instance, ClaimIsTheMarkerAndOnlyOneOfSimultaneousStartsGetsIt) {
     InstanceDirScope scope;
     const std::string key = "000000000000 1.0.0.0";
-    TInstanceLock held;
-    ASSERT_TRUE(held.Acquire(key));
-    EXPECT_TRUE(InstanceLockHeld(key));
+    {
+        TInstanceClaim first;
+        ASSERT_TRUE(first.Claim(key));
+        // Seen at once, before any window would exist.
+        EXPECT_TRUE(AnotherCopyRuns(key));
+        EXPECT_FALSE(TInstanceClaim().Claim(key));
+        EXPECT_TRUE(TInstanceClaim().Claim("000000000000 2.0.0.0"));
+    }
     EXPECT_FALSE(AnotherCopyRuns(key));
-    TWindowMarker window;
-    ASSERT_TRUE(window.Create());
-    window.DrainPending();
-    EXPECT_TRUE(AnotherCopyRuns(key));
-    window.Close();
-    held.Release();
-    EXPECT_FALSE(InstanceLockHeld(key));
+
+    // Several starts released at the same instant: exactly one may run.
+    constexpr int kStarts = 6;
+    int go[2], report[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(report), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kStarts; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            if (read(go[0], &c, 1) < 0) _exit(1);  // end of file is the signal
+            TInstanceClaim claim;
+            const char won = claim.Claim(key) ? '1' : '0';
+            if (write(report[1], &won, 1) != 1) _exit(1);
+            for (;;) pause();
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(report[1]);
+    close(go[1]);  // releases every child at once
+    int winners = 0;
+    for (int i = 0; i < kStarts; ++i) {
+        char c = 0;
+        ASSERT_EQ(read(report[0], &c, 1), 1);
+        winners += c == '1';
+    }
+    close(report[0]);
+    EXPECT_EQ(winners, 1);
+    for (pid_t pid : children) Kill(pid);
+    EXPECT_TRUE(TInstanceClaim().Claim(key));  // a killed winner blocks nobody
+}
+
+TEST(Instance, SharedFallbackFolderUsedOnlyWhenItIsOurs) {
+    TempProfile tmp;
+    const char *rt = std::getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = rt ? rt : "";
+    const char *td = std::getenv("TMPDIR");
+    const std::string oldTmp = td ? td : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", tmp.Root().c_str(), 1);
+
+    const std::string base = tmp.Root() + "Tolvu-" + std::to_string(geteuid());
+    // Someone else made our name first, and planted a link to a folder under the next.
+    ASSERT_EQ(mkdir(base.c_str(), 0777), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(base.c_str(), 65534, 65534), 0);
+    } else {
+        ASSERT_EQ(chmod(base.c_str(), 0777), 0);  // not root: at least a mode to narrow
+    }
+    const std::string target = tmp.Root() + "elsewhere";
+    ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(target.c_str(), (base + ".1").c_str()), 0);
+
+    const std::string dir = InstanceDir();
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (geteuid() == 0) {
+        EXPECT_EQ(dir, base + ".2/");
+    }
+    EXPECT_EQ(InstanceDir(), dir) << "every copy must find the same folder";
+    TInstanceLock lock;
+    EXPECT_TRUE(lock.Acquire("0123456789AB 1.0.0.0"));
+    lock.Release();
+
+    if (oldRuntime.empty()) unsetenv("XDG_RUNTIME_DIR");
+    else setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    if (oldTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTmp.c_str(), 1);
 }

@@ -4,6 +4,11 @@
 #include <atomic>
 #include <filesystem>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
 #include "app/IniSettings.h"
 #include "dialogs/MsgHook.h"
 #include "platform/Paths.h"
@@ -304,4 +309,32 @@ TEST_F(WxTransfer, ClearCacheKeepsTheStationListAndFolders) {
     EXPECT_FALSE(FileExists(cache("NWSCurrent.xml")));
     EXPECT_TRUE(FileExists(cache("NWSStations.xml")));
     EXPECT_TRUE(FileExists(cache("Images/FTG_Thumb.gif")));
+}
+
+// A file that cannot be written here is named, with the reason, not taken for a server fault.
+TEST_F(WxTransfer, LocalWriteFailureNamesTheFileAndTheReason) {
+    http.Server().Get("/big.xml", [](const httplib::Request &, httplib::Response &r) {
+        r.set_content(std::string(50000, 'y'), "text/xml");
+    });
+    start();
+    ForceDirectories(profile.Profile() + "Cache/");
+    const std::string target = cache("NWSCurrent.xml");
+    // A child with a tiny file-size limit stands in for a full disk.
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        const bool refused = !svc->DownloadToFile(http.Url("/big.xml"), "Cache\\", "NWSCurrent.xml");
+        const std::string fault = failed.empty() ? std::string() : LocalFaultText(failed.back());
+        const bool named = fault.rfind("cannot write " + target + ": File too large", 0) == 0;
+        _exit(refused && named && !FileExists(target) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(profile.Profile() + "Cache/"), fs::directory_iterator()), 0);
+    EXPECT_EQ(LocalFaultText("http://x/y : HTTP/1.1 500 Internal Server Error"), "");
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <clocale>
+
 #include "setup/USPSData.h"
 #include "support/TestSupport.h"
 
@@ -57,6 +59,23 @@ TEST_F(CityZip, CityNameFindsEachPlaceOnceWithExactNamesFirst) {
         }
     }
     EXPECT_TRUE(prefixSeen);  // DENVER CITY, TX
+
+    // Of one name, the larger place first, not the first state in the alphabet.
+    ASSERT_GT(Lookup("Portland"), 2);
+    EXPECT_EQ(zip.Record(1).State, "OR");
+    EXPECT_EQ(zip.Record(2).State, "ME");
+}
+
+TEST_F(CityZip, CityRecordsKeepTheirPointUnderADecimalCommaLocale) {
+    // The program runs with the user's LC_NUMERIC (Qt sets it): "39,7387" would split the record.
+    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    const int n = Lookup("Denver, CO");
+    std::setlocale(LC_NUMERIC, old.c_str());
+    ASSERT_EQ(n, 1);
+    EXPECT_NEAR(zip.Record(1).Latitude, 39.74, 0.01);
+    EXPECT_NEAR(zip.Record(1).Longitude, -104.98, 0.01);
+    EXPECT_EQ(zip.Record(1).County, "Denver");
 }
 
 TEST_F(CityZip, QueryForms) {

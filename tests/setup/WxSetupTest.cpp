@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -15,12 +16,14 @@
 #include "accuweather/AcuService.h"
 #include "app/IniSettings.h"
 #include "controls/GrphCtrls.h"
+#include "controls/Lists.h"
 #include "controls/nSpin.h"
 #include "dialogs/MsgHook.h"
 #include "nws/NWSRegister.h"
 #include "nws/Stations.h"
 #include "platform/Autostart.h"
 #include "platform/Paths.h"
+#include "platform/Shell.h"
 #include "service/DataMod.h"
 #include "service/WxService.h"
 #include "setup/SetupRun.h"
@@ -73,8 +76,8 @@ private:
     std::string old_;
 };
 
-const TCityMatch kWashington{"20001", "WASHINGTON", "DC", 38.9122, -77.0177};
-const TCityMatch kArlington{"22201", "ARLINGTON", "VA", 38.8868, -77.0947};
+const TCityMatch kWashington{"20001", "WASHINGTON", "DC", 38.9122, -77.0177, "District of Columbia"};
+const TCityMatch kArlington{"22201", "ARLINGTON", "VA", 38.8868, -77.0947, "Arlington"};
 
 class SetupTest : public ::testing::Test {
 protected:
@@ -158,6 +161,7 @@ TEST_F(SetupTest, SpinButtonsStepWithinTheirRanges) {
 }
 
 TEST_F(SetupTest, ControlsReadAndWriteTheirKeysAndFlags) {
+    WriteLocationKeys(ini, "Service0", {"KDCA", "38.86", "-77.03", "Arlington, VA", "VA", "Arlington", "", "lwx"});
     ini.WriteBool("Options", "cNotifySound", false);
     ini.WriteString("Wx", "ccInterval", "20");
     auto dlg = OpenDialog();
@@ -265,40 +269,122 @@ TEST_F(SetupTest, OneCityMatchGoesStraightOnToTheStationSearch) {
     EXPECT_EQ(svc->GetCityName(), "WASHINGTON, DC - 20001");
     EXPECT_EQ(svc->GetLatitude(), "38.9122");
     EXPECT_EQ(svc->GetLongitude(), "-77.0177");
+    EXPECT_EQ(svc->GetStateCode(), "DC");
     EXPECT_FALSE(svc->GetCountyCode().empty());
     EXPECT_EQ(ini.ReadString("Service0", "Site", ""), "lwx");
     ASSERT_GT(dlg->cbLocations->count(), 1);
-    EXPECT_TRUE(dlg->OptionsModified());
+    // Weather stations first: the tide gauge on the Potomac is not offered first.
+    EXPECT_EQ(svc->GetSearchIds()[0], "KDCA");
+    // No station yet: nothing to run on, so no OK.
+    EXPECT_EQ(svc->GetLocation(), "");
+    EXPECT_FALSE(dlg->btnOK->isEnabled());
     EXPECT_TRUE(dlg->LocationModified());
 
-    // Picking a station: the name stays the searched place, only the ID changes.
+    // Picking a station: the name stays the searched place, only the ID comes in.
     const std::string county = svc->GetCountyCode();
     dlg->cbLocations->setCurrentIndex(0);
     dlg->cbLocationsSelect(0);
-    const std::string id = dlg->Location->text().toStdString();
-    EXPECT_FALSE(id.empty());
-    EXPECT_NE(id, "20001");
-    EXPECT_EQ(svc->GetLocation(), id);
+    EXPECT_EQ(svc->GetLocation(), "KDCA");
+    EXPECT_EQ(dlg->Location->text(), "KDCA");
     EXPECT_EQ(dlg->CityName->text(), "WASHINGTON, DC - 20001");
     EXPECT_EQ(svc->GetLatitude(), "38.9122");
     EXPECT_EQ(svc->GetCountyCode(), county);
+    EXPECT_TRUE(dlg->btnOK->isEnabled());
 }
 
-TEST_F(SetupTest, SeveralCityMatchesWaitForAPick) {
+TEST_F(SetupTest, SeveralCityMatchesWaitForAPickInTheLookupsOrder) {
     UseCities({kWashington, kArlington});
+    ini.WriteString("Service0", "Latitude", "40");
     auto dlg = OpenDialog();
-    dlg->Search->setEditText("20001");
+    dlg->Search->setEditText("Washington");
     dlg->btnSearchClick();
     ASSERT_EQ(dlg->Search->count(), 2);
-    EXPECT_EQ(dlg->Search->itemText(0), "ARLINGTON, VA - 22201");  // sorted
+    EXPECT_EQ(dlg->Search->itemText(0), "WASHINGTON, DC - 20001");  // the lookup's best first
     EXPECT_EQ(dlg->cbLocations->count(), 0);
-    EXPECT_EQ(svc->GetLatitude(), "38.8868");  // the first entry is taken meanwhile
+    EXPECT_EQ(svc->GetLatitude(), "40");  // nothing is taken before the user chooses
+    EXPECT_FALSE(dlg->SearchInfo->isHidden());
 
-    dlg->Search->setCurrentIndex(1);
     dlg->SearchSelect(1);
-    EXPECT_EQ(svc->GetLatitude(), "38.9122");
-    EXPECT_EQ(svc->GetCityName(), "WASHINGTON, DC - 20001");
+    EXPECT_EQ(svc->GetLatitude(), "38.8868");
+    EXPECT_EQ(svc->GetCityName(), "ARLINGTON, VA - 22201");
+    EXPECT_EQ(svc->GetStateCode(), "VA");
     EXPECT_GT(dlg->cbLocations->count(), 1);
+}
+
+TEST_F(SetupTest, DenverMeansDenverColorado) {
+    auto dlg = OpenDialog();
+    dlg->Search->setEditText("Denver");
+    dlg->btnSearchClick();
+    ASSERT_GT(dlg->Search->count(), 2);
+    EXPECT_EQ(dlg->Search->itemText(0).left(12), "DENVER, CO -");
+    const int city = dlg->Search->findText("DENVER CITY", Qt::MatchStartsWith);
+    EXPECT_GT(city, 1);
+}
+
+TEST_F(SetupTest, SearchesThatFindNothingSayWhyAndKeepTheLocation) {
+    const TLocationKeys good{"KDEN", "39.7348", "-104.9653", "DENVER, CO - 80201", "CO", "Denver", "", "bou"};
+    WriteLocationKeys(ini, "Service0", good);
+    struct Case {
+        const char *text;
+        const char *says;  // part of the message
+    } cases[] = {
+        {"00000", "00000"},
+        {"", "Type"},
+        {"   ", "Type"},
+        {"Xqzzyville", "Nothing"},
+        {"QQQQ", "Nothing"},  // no such station either
+        {"Denver Denver Denver Denver Denver Denver Denver Denver Denver Denver Denver Denver", "too long"},
+    };
+    for (const Case &c : cases) {
+        auto dlg = OpenDialog();
+        dlg->Search->setEditText(QString::fromLatin1(c.text));
+        dlg->btnSearchClick();
+        EXPECT_FALSE(dlg->SearchInfo->isHidden()) << c.text;
+        EXPECT_TRUE(dlg->SearchInfo->text().contains(QString::fromLatin1(c.says))) << c.text << ": "
+                                                                                   << dlg->SearchInfo->text().toStdString();
+        EXPECT_TRUE(ReadLocationKeys(ini, "Service0") == good) << c.text;
+        EXPECT_FALSE(dlg->btnOK->isEnabled()) << c.text;
+    }
+}
+
+TEST_F(SetupTest, StationIdSearchTakesTheStationsOwnPlace) {
+    auto dlg = OpenDialog();
+    // A place search first leaves the zone table on Denver's zones.
+    dlg->Search->setEditText("80202");
+    dlg->btnSearchClick();
+    ASSERT_GT(dlg->cbLocations->count(), 0);
+
+    dlg->Search->setEditText("kdca");
+    dlg->btnSearchClick();
+    EXPECT_EQ(dlg->cbLocations->count(), 1);
+    EXPECT_EQ(svc->GetLocation(), "KDCA");
+    EXPECT_EQ(svc->GetCountyCode(), "Arlington");  // the station's own, not a zone row's
+    EXPECT_EQ(svc->GetStateCode(), "VA");
+    EXPECT_EQ(svc->GetCityName(), "Arlington, VA");
+    EXPECT_EQ(svc->GetLatitude(), "38.86");
+    EXPECT_EQ(ini.ReadString("Service0", "Site", ""), "lwx");
+    EXPECT_TRUE(dlg->btnOK->isEnabled());
+}
+
+TEST_F(SetupTest, OkWaitsForAWholeLocation) {
+    // A first start: no location at all. Other changes alone do not make it one.
+    auto dlg = OpenDialog();
+    dlg->SetColor1(0x112233);
+    EXPECT_TRUE(dlg->OptionsModified());
+    EXPECT_FALSE(dlg->btnOK->isEnabled());
+    dlg->Search->setEditText("KDCA");
+    dlg->btnSearchClick();
+    EXPECT_TRUE(dlg->btnOK->isEnabled());
+    // A coordinate typed off the globe breaks it again.
+    dlg->Latitude->setText("123");
+    EXPECT_FALSE(dlg->btnOK->isEnabled());
+
+    // A stored location missing a key it never had still lets other changes through.
+    ini.WriteString("Service0", "CountyCode", "");
+    ini.WriteString("Service0", "Latitude", "38.86");
+    dlg = OpenDialog();
+    dlg->SetColor1(0x445566);
+    EXPECT_TRUE(dlg->btnOK->isEnabled());
 }
 
 TEST_F(SetupTest, NoCityLookupLeavesTheFieldsAlone) {
@@ -322,6 +408,55 @@ TEST_F(SetupTest, ZipCodeThroughTheShippedLookup) {
     EXPECT_EQ(ini.ReadString("Service0", "Site", ""), "bou");
     EXPECT_FALSE(svc->GetCountyCode().empty());
     EXPECT_GT(dlg->cbLocations->count(), 0);
+}
+
+TEST_F(SetupTest, WeatherPageHeadersButtonsAndServiceWords) {
+    auto dlg = OpenDialog();
+    dlg->PageControl->setCurrentIndex(TWxSetupDlg::WeatherPage);
+    QTreeWidgetItem *adv = dlg->tvWeather->topLevelItem(1);
+    struct Case {
+        QTreeWidgetItem *node;
+        const char *header;
+        bool buttons;
+    } cases[] = {
+        {dlg->tvWeather->topLevelItem(0), "General Settings", false},
+        {adv, "Advisory Settings", false},
+        {adv->child(1), "Advisories - Watches", true},
+        {dlg->tvWeather->topLevelItem(2), "Imagery Settings", false},
+    };
+    for (const Case &c : cases) {
+        dlg->tvWeather->setCurrentItem(c.node);
+        EXPECT_EQ(dlg->glSettings->Caption(), QString::fromLatin1(c.header));
+        EXPECT_EQ(!dlg->btnAdvSelectAll->isHidden(), c.buttons) << c.header;
+        EXPECT_EQ(!dlg->btnAdvSelectNone->isHidden(), c.buttons) << c.header;
+    }
+    dlg->tvWeather->setCurrentItem(adv->child(1));
+    dlg->btnAdvSelectNone->click();
+    EXPECT_FALSE(dlg->clbWatches->Checked(0));
+    EXPECT_TRUE(dlg->clbWarnings->Checked(0));  // only the list shown
+    dlg->btnAdvSelectAll->click();
+    EXPECT_TRUE(dlg->clbWatches->Checked(dlg->clbWatches->count() - 1));
+
+    ASSERT_EQ(dlg->cbServices->count(), 2);
+    EXPECT_TRUE(dlg->cbServices->itemText(0).endsWith("(retired feeds)"));
+    EXPECT_EQ(ServiceListText("The US National Weather Service (live)", "NWSAPI"),
+              "The US National Weather Service (live)");
+    EXPECT_EQ(ServiceListText("Weather Now", "NWSAPI"), "Weather Now (live data)");
+}
+
+TEST_F(SetupTest, EmailSupportOpensTheMailAndNothingElse) {
+    std::vector<std::string> opened;
+    const TShellOpener previous = SetShellOpener([&](const std::string &target) {
+        opened.push_back(target);
+        return true;
+    });
+    auto dlg = OpenDialog();
+    dlg->btnEmail->click();
+    SetShellOpener(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("mailto:", 0), 0u);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->Flags().Any());
 }
 
 // ---------------------------------------------------------------- RunSetupDialog
@@ -414,6 +549,30 @@ TEST_F(SetupRunTest, CancelOnTheFirstStartEndsTheProgram) {
         return QDialog::Rejected;
     });
     EXPECT_EQ(rec.calls, std::vector<std::string>{"End"});
+}
+
+TEST_F(SetupRunTest, RefreshesRunOnceTheDialogIsGone) {
+    WriteLocationKeys(ini, "Service0",
+                      {"KDCA", "38.86", "-77.03", "Arlington, VA", "VA", "Arlington", "", "lwx"});
+    ini.WriteInteger("Service0", "Radar", 24);
+    bool open = false;
+    host.SetupOpen = [&](bool on) { open = on; };
+    int refreshes = 0;
+    host.RefreshCurrent = [&] {
+        ++refreshes;
+        EXPECT_FALSE(open);
+        for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TWxSetupDlg *>(w), nullptr);
+    };
+    const int result = RunSetupDialog(host, 0, [](TWxSetupDlg &dlg) {
+        dlg.show();
+        dlg.Search->setEditText("KIAD");
+        dlg.btnSearchClick();
+        EXPECT_TRUE(dlg.CloseWith(QDialog::Accepted));
+        return QDialog::Accepted;
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(ini.ReadString("Service0", "Location", ""), "KIAD");
 }
 
 TEST_F(SetupRunTest, OkRefreshesExactlyWhatChanged) {

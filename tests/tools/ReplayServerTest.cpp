@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
 #include "ReplayServer.h"
 #include "service/HttpClient.h"
 #include "support/TestSupport.h"
@@ -25,6 +34,30 @@ struct Replay : ::testing::Test {
     THttpResult get(const std::string &target, std::string &body) {
         body.clear();
         return HttpGet(server->Url(target), body);
+    }
+    // What a raw client has read within waitMs of sending its request.
+    std::string rawRead(const std::string &target, int waitMs) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(server->Port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::string got;
+        if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
+            std::string req = "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+            (void)!write(fd, req.data(), req.size());
+            timeval tv{0, 50000};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+            char buf[4096];
+            while (std::chrono::steady_clock::now() < until) {
+                ssize_t n = read(fd, buf, sizeof buf);
+                if (n == 0) break;
+                if (n > 0) got.append(buf, static_cast<size_t>(n));
+            }
+        }
+        close(fd);
+        return got;
     }
     void control(const std::vector<std::string> &fields) {
         std::string body;
@@ -84,4 +117,35 @@ TEST_F(Replay, ModesSwitchWhileRunning) {
     EXPECT_EQ(m.Status, 500);
     EXPECT_EQ(m.DelayMs, 20);
     EXPECT_EQ(m.StallMs, 30000);
+}
+
+TEST_F(Replay, FaultsAfterTheHeaders) {
+    const std::string log = dir.Root() + "requests.log";
+    server->SetLogFile(log);
+    control({"mode=hang=3000", "route=/cap/md.php"});
+    std::string got = rawRead("/cap/md.php?x=MD", 400);
+    EXPECT_NE(got.find("HTTP/1.1 200"), std::string::npos) << got;
+    EXPECT_NE(got.find("Content-Length: 15\r\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("<feed>"), std::string::npos) << "the body came: " << got;
+
+    control({"mode=close", "route=/cap/md.php"});
+    std::string body;
+    THttpResult closed = get("/cap/md.php?x=MD", body);
+    EXPECT_FALSE(closed.Completed);
+    EXPECT_TRUE(body.empty());
+
+    control({"mode=trickle=100", "route=/cap/md.php"});  // 15 bytes at 100 a second
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(get("/cap/md.php?x=MD", body).Delivered());
+    EXPECT_EQ(body, "<feed>md</feed>");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+
+    std::ifstream in(log);
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        EXPECT_NE(line.find(" GET /cap/md.php?x=MD"), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines, 3);
 }

@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -78,6 +80,9 @@ bool ParseReplayMode(const std::string &text, TReplayMode &out) {
             else if (key == "redirects") m.Redirects = num(1);
             else if (key == "html") m.Html = true;
             else if (key == "truncate") m.Truncate = true;
+            else if (key == "hang") m.HangMs = num(60000);
+            else if (key == "trickle") m.TrickleBps = num(64);
+            else if (key == "close") m.Close = true;
             else return false;
         }
     } catch (...) {
@@ -132,6 +137,11 @@ void TReplayServer::SetMode(const TReplayMode &mode) {
 void TReplayServer::SetRouteMode(const std::string &route, const TReplayMode &mode) {
     std::lock_guard<std::mutex> lock(mutex_);
     routeModes_[route] = mode;
+}
+
+void TReplayServer::SetLogFile(const std::string &path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    logFile_ = path;
 }
 
 void TReplayServer::ClearModes() {
@@ -216,6 +226,15 @@ void TReplayServer::handle(const httplib::Request &req, httplib::Response &res) 
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(req.method + " " + req.target);
+        if (!logFile_.empty()) {
+            // Seconds since the epoch first, so a reader can tell when the program asked.
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%lld.%03ld ", static_cast<long long>(now.tv_sec),
+                          now.tv_nsec / 1000000);
+            std::ofstream(logFile_, std::ios::app) << stamp << requests_.back() << "\n";
+        }
     }
 
     // A hop of a redirect chain: /__redirect/<left>/<original target>.
@@ -259,6 +278,34 @@ void TReplayServer::handle(const httplib::Request &req, httplib::Response &res) 
     if (mode.Empty) body.clear();
     res.status = status;
 
+    auto pause = [this](int ms) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!stopping_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !stopping_;
+    };
+    if (mode.HangMs > 0 || mode.Close) {
+        // The headers promise the whole body; none of it comes.
+        size_t size = std::max<size_t>(body.size(), 1);
+        int hangMs = mode.HangMs;
+        res.set_content_provider(size, type, [pause, hangMs](size_t, size_t, httplib::DataSink &) {
+            if (hangMs > 0) pause(hangMs);
+            return false;
+        });
+        return;
+    }
+    if (mode.TrickleBps > 0 && !body.empty()) {
+        auto shared = std::make_shared<std::string>(std::move(body));
+        int bps = mode.TrickleBps;
+        res.set_content_provider(shared->size(), type,
+                                 [shared, bps, pause](size_t offset, size_t, httplib::DataSink &sink) {
+                                     // A tenth of a second's worth at a time, at least a byte.
+                                     size_t n = std::min(shared->size() - offset, std::max<size_t>(bps / 10, 1));
+                                     if (!pause(static_cast<int>(1000 * n / bps))) return false;
+                                     return sink.write(shared->data() + offset, n);
+                                 });
+        return;
+    }
     if ((mode.Truncate || mode.StallMs > 0) && body.size() > 1) {
         auto shared = std::make_shared<std::string>(std::move(body));
         int stallMs = mode.StallMs;

@@ -12,8 +12,11 @@
 // by ',' or spaces: "normal", "status=N", "empty", "delay=MS" (slow reply),
 // "stall[=MS]" (half the body, then silence), "redirects=N" (a chain of N),
 // "html" (an HTML page instead of the document), "truncate" (half the body, then
-// the connection drops). While running, POST /__control with the form fields
-// mode=TEXT and optionally route=PATH sets a mode; clear=1 drops them all.
+// the connection drops), "hang[=MS]" (the headers, then silence), "trickle=N"
+// (the body at N bytes a second), "close" (the headers, then the connection
+// drops before any of the body). While running, POST /__control with the form
+// fields mode=TEXT and optionally route=PATH sets a mode; clear=1 drops them
+// all; reload=1 reads routes.txt again.
 #include <atomic>
 #include <map>
 #include <memory>
@@ -32,8 +35,12 @@ struct TReplayMode {
     int Redirects = 0;
     bool Html = false;
     bool Truncate = false;
+    int HangMs = 0;     // > 0: silence this long after the headers
+    int TrickleBps = 0; // > 0: the body at this many bytes a second
+    bool Close = false;
     bool IsNormal() const {
-        return !Status && !Empty && !DelayMs && !StallMs && !Redirects && !Html && !Truncate;
+        return !Status && !Empty && !DelayMs && !StallMs && !Redirects && !Html && !Truncate && !HangMs &&
+               !TrickleBps && !Close;
     }
 };
 
@@ -62,6 +69,8 @@ public:
     // Requests seen, "GET /path?query", oldest first.
     std::vector<std::string> Requests() const;
     int Hits(const std::string &path) const;  // by path, any method
+    // Appends each request's line to this file as it arrives (empty: none).
+    void SetLogFile(const std::string &path);
 
 private:
     struct Route { std::string method, path, query, file, type; };
@@ -82,4 +91,5 @@ private:
     TReplayMode global_;
     std::map<std::string, TReplayMode> routeModes_;
     std::vector<std::string> requests_;
+    std::string logFile_;
 };

@@ -1,5 +1,6 @@
 // replay-server: serves recorded weather documents from a folder.
-//   replay-server --root DIR [--port N] [--host H] [--mode TEXT] [--route-mode PATH:TEXT]...
+//   replay-server --root DIR [--port N] [--host H] [--mode TEXT] [--route-mode PATH:TEXT]... [--log FILE]
+// --port 0 lets the system pick; the first line printed names the address.
 #include <csignal>
 #include <pthread.h>
 #include <cstdio>
@@ -15,14 +16,15 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: replay-server --root DIR [--port N] [--host 127.0.0.1] [--mode TEXT]\n"
-                 "                     [--route-mode PATH:TEXT]...\n"
-                 "modes: normal status=N empty delay=MS stall[=MS] redirects=N html truncate\n");
+                 "                     [--route-mode PATH:TEXT]... [--log FILE]\n"
+                 "modes: normal status=N empty delay=MS stall[=MS] redirects=N html truncate\n"
+                 "       hang[=MS] trickle=BYTES_PER_SECOND close\n");
     return 2;
 }
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string root, host = "127.0.0.1";
+    std::string root, host = "127.0.0.1", log;
     int port = 8080;
     TReplayMode global;
     std::vector<std::pair<std::string, TReplayMode>> routeModes;
@@ -33,6 +35,7 @@ int main(int argc, char **argv) {
         if (a == "--root" && (v = next())) root = v;
         else if (a == "--port" && (v = next())) port = std::atoi(v);
         else if (a == "--host" && (v = next())) host = v;
+        else if (a == "--log" && (v = next())) log = v;
         else if (a == "--mode" && (v = next())) {
             if (!ParseReplayMode(v, global)) return usage();
         } else if (a == "--route-mode" && (v = next())) {
@@ -46,6 +49,7 @@ int main(int argc, char **argv) {
     if (root.empty()) return usage();
     TReplayServer server(root);
     server.SetMode(global);
+    server.SetLogFile(log);
     for (auto &[route, m] : routeModes) server.SetRouteMode(route, m);
     // Block the stop signals before the server thread starts, then wait for one here.
     sigset_t stop;

@@ -33,6 +33,7 @@ int RunFramesCommand(const std::vector<std::string> &args, nlohmann::json &out);
 int RunSearchCommand(const std::vector<std::string> &args, nlohmann::json &out);
 int RunZipCommand(const std::vector<std::string> &args, nlohmann::json &out);
 int RunAcuCommand(const std::vector<std::string> &args, nlohmann::json &out);
+int RunOpenMeteoCommand(const std::vector<std::string> &args, nlohmann::json &out);
 
 // ---- argument helpers ----
 // The value after `name`, or def.

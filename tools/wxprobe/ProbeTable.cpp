@@ -15,6 +15,10 @@ const std::vector<TProbeCommand> &ProbeCommands() {
         {"nwsapi", "forecast", "nwsapi forecast FORECAST [--periods 12|24] [--scale 0|1]", RunNwsApiForecastCommand},
         {"nwsapi", "alerts", "nwsapi alerts [POINT] ALERTS", RunNwsApiAlertsCommand},
         {"nwsapi", "points", "nwsapi points POINT", RunNwsApiPointsCommand},
+        {"openmeteo", "",
+         "openmeteo current|forecast|search|alerts FILE [--scale 0|1] [--speed 0|1] [--periods 12|24]\n"
+         "  [--lang ENU|DEU|FRA|ESN] [--country CC --region NAME ...]",
+         RunOpenMeteoCommand},
         {"sunmoon", "", "sunmoon FILE", RunSunMoonCommand},
         {"frames", "--image", "frames --image KEY [--animate] [--radar BASE] [--site SITE]", RunFramesCommand},
         {"search", "--lat", "search --lat LAT --lon LON", RunSearchCommand},

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Anonymous memory of the shown main window beside a bare Qt window with a
+# tray icon, measured in the same run on the same display: the program on the
+# demo profile (replay server, Current page shown, Imagery page never opened)
+# and bench/bare_tray_window.cpp. Prints both figures and their ratio
+# (the goal is at most 2).
+#   scripts/window-memory.sh [BUILD_DIR]
+#   WINDOW_MEMORY_SETTLE=N  seconds to let both settle before reading (default 15)
+# Without a display it runs under Xvfb.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+
+# Anonymous kB of a process, from its memory map summary.
+anon_kb() { awk '/^Anonymous:/ {print $2}' "/proc/$1/smaps_rollup"; }
+
+if [ "${1:-}" = "--inside" ]; then
+  shift
+  settle="${WINDOW_MEMORY_SETTLE:-15}"
+  bare="$BARE_WINDOW"
+  "$@" >/dev/null 2>&1 &
+  program=$!
+  "$bare" $((settle + 10)) >/dev/null 2>&1 &
+  yardstick=$!
+  sleep "$settle"
+  if ! kill -0 "$program" 2>/dev/null || ! kill -0 "$yardstick" 2>/dev/null; then
+    echo "window-memory: a program ended before it could be measured" >&2
+    kill "$program" "$yardstick" 2>/dev/null || true
+    exit 1
+  fi
+  a="$(anon_kb "$program")"
+  b="$(anon_kb "$yardstick")"
+  kill "$program" "$yardstick" 2>/dev/null || true
+  wait "$program" "$yardstick" 2>/dev/null || true
+  echo "window-memory: Tolvu ${a} kB anonymous, bare Qt window with a tray icon ${b} kB"
+  awk -v a="$a" -v b="$b" 'BEGIN { r = a / b; printf "window-memory: ratio %.2f (goal at most 2)\n", r; exit (r > 2) }'
+  exit $?
+fi
+
+build="$(cd "${1:-$here/build}" && pwd)"
+bare="$build/bare_tray_window"
+if [ ! -x "$bare" ] || [ "$here/bench/bare_tray_window.cpp" -nt "$bare" ]; then
+  # shellcheck disable=SC2046
+  g++ -std=c++20 -O2 -fPIC -o "$bare" "$here/bench/bare_tray_window.cpp" $(pkg-config --cflags --libs Qt6Widgets)
+fi
+export BARE_WINDOW="$bare"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
+run=("$here/scripts/demo.sh" "$build")
+if [ -z "${DISPLAY:-}" ] && [ "$QT_QPA_PLATFORM" = xcb ]; then
+  run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
+fi
+DEMO_SERVICE=nws DEMO_WRAPPER="$here/scripts/window-memory.sh --inside" "${run[@]}"

@@ -1,0 +1,38 @@
+"""With the tray icon switched off ([Options] Tray=0) minimising is an ordinary
+minimise: the window manager keeps the window as an icon, so it can be found
+again, rather than the window vanishing with nothing to bring it back."""
+import os
+import subprocess
+
+LOCALE = "de_DE.UTF-8"
+TIMEOUT = 45
+TRAY = "xembed"
+
+
+def window_manager(s):
+    """Openbox on the scenario's display: only a window manager minimises."""
+    p = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                         env=dict(os.environ, HOME=s.home, XDG_CONFIG_HOME=s.config_home))
+    s.procs.append(p)  # stopped with the session
+    s.wait_until(lambda: s._selection_owned("WM_S0"), 10, "the window manager")
+
+
+def main_window(s):
+    def find():
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(s.app.pid), "--name", "^Tolvu"],
+                           capture_output=True, text=True)
+        return (r.stdout.split() or [None])[0]
+    return s.wait_until(find, 15, "the main window on the X display")
+
+
+def run(s):
+    s.set_setting("Options", "Tray", "0")
+    window_manager(s)
+    s.start()
+    wid = main_window(s)
+    s.xdotool("windowminimize", wid)
+    state = lambda: subprocess.run(["xprop", "-id", wid, "WM_STATE"], capture_output=True, text=True).stdout
+    s.wait_until(lambda: "Iconic" in state(), 10, "the window to become an icon of the window manager")
+    s.xdotool("windowactivate", "--sync", wid)
+    s.wait_until(lambda: "Normal" in state(), 10, "the window back from its icon")
+    s.ui.find(role="page tab list", timeout=10)
