@@ -34,7 +34,7 @@ std::string firstActiveSection(int localeId, const TLiveSections &live) {
     return localeId == 1033 ? live.Nws : live.World;
 }
 
-TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws);
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const TLiveSections &live);
 
 int sectionNumber(const std::string &section) {
     if (section.empty()) return -1;
@@ -57,20 +57,24 @@ TSettingsStartup RunSettingsStartup(TIniSettings &ini, int localeId) {
     }
 
     const bool first = r.FirstStart;
-    r = chooseActive(ini, localeId, liveNws);
+    r = chooseActive(ini, localeId, live);
     r.FirstStart = first;
     return r;
 }
 
 TSettingsStartup ChooseActiveSection(TIniSettings &ini, int localeId) {
+    TLiveSections live;
     int others = 0;
-    std::string liveNws = FindServiceSection(ini, kNwsApiServiceName, others);
-    if (liveNws.empty()) liveNws = "Service" + std::to_string(others);
-    return chooseActive(ini, localeId, liveNws);
+    live.Nws = FindServiceSection(ini, kNwsApiServiceName, others);
+    if (live.Nws.empty()) live.Nws = "Service" + std::to_string(others);
+    others = 0;
+    live.World = FindServiceSection(ini, kOpenMeteoServiceName, others);
+    if (live.World.empty()) live.World = "Service" + std::to_string(others);
+    return chooseActive(ini, localeId, live);
 }
 
 namespace {
-TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const std::string &liveNws) {
+TSettingsStartup chooseActive(TIniSettings &ini, int localeId, const TLiveSections &live) {
     TSettingsStartup r;
     // A [Service] section without its Default key is treated like an empty
     // Default, so the program never starts without an active section.

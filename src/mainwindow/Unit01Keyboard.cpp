@@ -143,6 +143,10 @@ void TWxForm::InstallKeyboard() {
     for (const TNamed &b : {TNamed{iBtnSetup, "Setup"}, TNamed{iBtnHelp, "Help"}, TNamed{iBtnHistory, "History"},
                             TNamed{iBtnPrint, "Print"}}) {
         b.w->setProperty(kPictureButton, true);
+        // An interface made earlier (a name set while the window was built) would stay a picture.
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(b.w);
+            made && made->role() != QAccessible::Button)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         b.w->setAccessibleName(QString::fromLatin1(b.name));
     }
     // Reading order: the header, the page's own controls, then the tabs and the small buttons below them.
@@ -153,16 +157,10 @@ void TWxForm::InstallKeyboard() {
         w->installEventFilter(keyClick);
     }
     nPageControl->Tabs()->setFocusPolicy(Qt::StrongFocus);
-    std::vector<QWidget *> order{glLocation, iBtnSetup, iBtnHelp, Scale, glWindSpeed, glForecast};
-    for (QWidget *body : {nAdvisory, nImagery}) {
-        std::vector<QWidget *> inside;
-        for (QWidget *w = body->nextInFocusChain(); w != body; w = w->nextInFocusChain())
-            if (body->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) inside.push_back(w);
-        order.insert(order.end(), inside.begin(), inside.end());
-    }
-    for (QWidget *w : {static_cast<QWidget *>(nPageControl->Tabs()), static_cast<QWidget *>(iBtnHistory),
-                       static_cast<QWidget *>(iBtnPrint)})
-        order.push_back(w);
+    // The Advisory and Imagery pages keep their own order, after these: moving their compound
+    // controls (lists, combo boxes) with setTabOrder can cut the window's focus ring.
+    const std::vector<QWidget *> order{glLocation, iBtnSetup, iBtnHelp, Scale, glWindSpeed, glForecast,
+                                       nPageControl->Tabs(), iBtnHistory, iBtnPrint};
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     new TFocusRing(centralWidget());
 

@@ -56,6 +56,13 @@ TEST(WxFormKeyboard, TabOrderAndSpaceActAsTheMouse) {
                                           form.iBtnPrint};
     ASSERT_GE(chain.size(), expected.size());
     EXPECT_EQ(std::vector<QWidget *>(chain.begin(), chain.begin() + long(expected.size())), expected);
+    // Tab keeps going round: from the last control it comes back to the first.
+    w = form.iBtnPrint;
+    int steps = 0;
+    do {
+        w = w->nextInFocusChain();
+    } while (w != form.glLocation && w != form.iBtnPrint && ++steps < 1000);
+    EXPECT_EQ(w, form.glLocation) << "the focus ring is cut";
 
     // The picture buttons are announced as buttons with their names.
     QAccessibleInterface *setup = QAccessible::queryAccessibleInterface(form.iBtnSetup);
