@@ -5,6 +5,7 @@ the new scale."""
 import time
 
 LOCALE = "en_US.UTF-8"
+ALSO_IN = ["de_DE.UTF-8"]
 TIMEOUT = 120
 
 
