@@ -50,6 +50,7 @@ package: build
 	desktop-file-validate data/desktop/app.tolvu.Tolvu.desktop
 	appstreamcli validate --no-net data/desktop/app.tolvu.Tolvu.metainfo.xml
 	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error,warning $(BUILD)/tolvu_*.deb
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

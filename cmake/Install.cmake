@@ -23,6 +23,21 @@ install(FILES ${TOLVU_DESKTOP}/${TOLVU_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvu)
 
+# What a Debian package carries besides the program: the machine-readable
+# copyright file, the changelog and the manual page, the last two compressed
+# without a time stamp so that a rebuild gives the same bytes.
+set(TOLVU_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
+set(TOLVU_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+set(TOLVU_MANPAGE_GZ ${CMAKE_BINARY_DIR}/packaging/Tolvu.1.gz)
+add_custom_command(OUTPUT ${TOLVU_CHANGELOG_GZ} ${TOLVU_MANPAGE_GZ}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND sh -c "gzip -9nc '${TOLVU_PACKAGING}/changelog' > '${TOLVU_CHANGELOG_GZ}'"
+  COMMAND sh -c "gzip -9nc '${TOLVU_PACKAGING}/Tolvu.1' > '${TOLVU_MANPAGE_GZ}'"
+  DEPENDS ${TOLVU_PACKAGING}/changelog ${TOLVU_PACKAGING}/Tolvu.1 VERBATIM)
+add_custom_target(tolvu_packaging ALL DEPENDS ${TOLVU_CHANGELOG_GZ} ${TOLVU_MANPAGE_GZ})
+install(FILES ${TOLVU_PACKAGING}/copyright ${TOLVU_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tolvu)
+install(FILES ${TOLVU_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 # Bitmap icons for the hicolor sizes, drawn from the SVG once per build tree.
 find_program(RSVG_CONVERT rsvg-convert)
 if(RSVG_CONVERT)
@@ -60,6 +75,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Images and plugins Qt loads at run time, which shlibdeps cannot see.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, qt6-svg-plugins, fonts-dejavu-core")
+# The Wayland platform plugin, for running on a Wayland session without XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, qt6-svg-plugins, qt6-wayland, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tolvu.example.org/")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -3,13 +3,22 @@
 #   <bin>/Services.rcc           icon library (condition pictures "0.PNG".."54.PNG", "30A.PNG".., logos)
 #   <bin>/Images/...             glyph list, moon, dialog pictures, close button, splash, logos, flags
 #   <bin>/Sound/Connect.wav, Warning.wav
-# Upstream artwork is fetched from the Debian and npm registries into the work folder and never
-# committed. When a registry cannot be reached the script warns and draws its own pictures and
-# tones instead, so a build never fails for want of artwork.
+# It needs no network. Icons, flags and sounds come from the Debian packages install-deps.sh
+# installs (breeze-icon-theme, famfamfam-flag-png, sound-theme-freedesktop); the Meteocons
+# condition pictures (MIT, npm only) are kept rasterised in data/art/meteocons/. Whatever is
+# missing is drawn by this script instead, so a build never fails for want of artwork.
 #
 # usage: build-art.sh <bin dir> <work dir> [rcc]
+#        build-art.sh --refresh-meteocons <work dir>
+#          re-renders data/art/meteocons/ from the npm package (fetched from the npm registry)
 set -uo pipefail
 
+REFRESH=0
+if [ "${1:-}" = --refresh-meteocons ]; then
+  REFRESH=1
+  shift
+  set -- "${1:?work dir}/refresh-bin" "$1"
+fi
 BIN=${1:?bin dir}
 WORK=${2:?work dir}
 RCC=${3:-/usr/lib/qt6/libexec/rcc}
@@ -24,13 +33,14 @@ STAMP=$WORK/art.stamp
 METEOCONS_SPEC=@meteocons/svg-static@0.1.0
 METEOCONS_SHA512=dnuXOkt1W5q+XZbyj54dzjuBcKmsC0eLv51IVaW9kzzvzwnhwv9KgNXHKgpvmdN6cX2stMo+k95iMFbcyM4x5Q==
 DEBS=(breeze-icon-theme famfamfam-flag-png sound-theme-freedesktop)
+SHIPPED=$ART/meteocons
 
 warn() { echo "build-art: warning: $*" >&2; }
 note() { echo "build-art: $*"; }
 
-# Cached: nothing to do while the outputs are newer than this script and the name maps. A run that
-# had to fall back to drawn art tries the registries again after an hour.
-if [ -f "$STAMP" ] && [ -f "$BIN/Services.rcc" ]; then
+# Cached: nothing to do while the outputs are newer than this script and data/art. A run that had
+# to fall back to drawn art tries again after an hour, in case the packages were installed since.
+if [ $REFRESH = 0 ] && [ -f "$STAMP" ] && [ -f "$BIN/Services.rcc" ]; then
   newer=$(find "${BASH_SOURCE[0]}" "$ART" -newer "$STAMP" -print -quit 2>/dev/null)
   if [ -z "$newer" ]; then
     if ! grep -q fallback "$STAMP" || [ -z "$(find "$STAMP" -mmin +60 -print)" ]; then
@@ -51,32 +61,22 @@ mkdir -p "$STAGE"/{cond,Images/glyphs,Images/moon,Images/dialog,Images/flags,Ima
 TMP=$STAGE/tmp
 FELL_BACK=()
 
-# ---------------------------------------------------------------- fetching
+# ---------------------------------------------------------------- sources
 
-ROOT=$WORK/debroot
-fetch_debs() {
-  mkdir -p "$WORK/deb" "$ROOT"
-  chmod 755 "$WORK/deb"
-  local p deb
-  for p in "${DEBS[@]}"; do
-    deb=$(ls "$WORK"/deb/"${p}"_*.deb 2>/dev/null | head -n1)
-    if [ -z "$deb" ]; then
-      (cd "$WORK/deb" && timeout 120 apt-get download -q "$p" >/dev/null 2>&1) || {
-        warn "could not fetch Debian package $p"; continue; }
-      deb=$(ls "$WORK"/deb/"${p}"_*.deb 2>/dev/null | head -n1)
-    fi
-    [ -n "$deb" ] || continue
-    if [ ! -f "$ROOT/.$p" ]; then
-      dpkg -x "$deb" "$ROOT" && touch "$ROOT/.$p"
-    fi
-    echo "$p $(dpkg-deb -f "$deb" Version)" >>"$WORK/versions.txt"
-  done
-}
+# The Debian packages as installed; TOLVU_ART_ROOT points elsewhere (an unpacked tree).
+ROOT=${TOLVU_ART_ROOT:-}
+: >"$WORK/versions.txt"
+for p in "${DEBS[@]}"; do
+  v=$(dpkg-query -W -f='${Version}' "$p" 2>/dev/null) || v=""
+  if [ -n "$v" ]; then echo "$p $v" >>"$WORK/versions.txt"
+  else warn "Debian package $p is not installed (scripts/install-deps.sh installs it)"; fi
+done
 
+# Only for --refresh-meteocons: the npm package, checked against its recorded digest.
 METEO=$WORK/meteocons/package
 fetch_npm() {
   [ -d "$METEO/fill" ] && return 0
-  command -v npm >/dev/null || { warn "npm is missing; condition pictures are drawn"; return 1; }
+  command -v npm >/dev/null || { warn "npm is missing"; return 1; }
   mkdir -p "$WORK/npm"
   local tgz
   tgz=$(cd "$WORK/npm" && timeout 180 npm pack --silent --fetch-retries=1 --fetch-timeout=30000 \
@@ -95,10 +95,9 @@ fetch_npm() {
   mkdir -p "$WORK/meteocons"
   tar xzf "$WORK/npm/$tgz" -C "$WORK/meteocons"
 }
-
-: >"$WORK/versions.txt"
-fetch_debs
-fetch_npm
+if [ $REFRESH = 1 ]; then
+  fetch_npm || exit 1
+fi
 BREEZE=$ROOT/usr/share/icons/breeze
 FLAGS=$ROOT/usr/share/flags/countries/16x11
 SOUNDS=$ROOT/usr/share/sounds/freedesktop/stereo
@@ -205,7 +204,6 @@ have_breeze() { [ -d "$BREEZE" ]; }
 
 # ---------------------------------------------------------------- condition pictures and logos
 
-have_meteo || FELL_BACK+=(conditions)
 QRC=$STAGE/Services.qrc
 {
   echo '<!DOCTYPE RCC><RCC version="1.0"><qresource prefix="/">'
@@ -217,10 +215,13 @@ QRC=$STAGE/Services.qrc
       if [ "$overlay" = "-" ]; then meteo_svg "$src" "$out" 128 || ok=0
       else meteo_composite "$src" "$overlay" "$out" || ok=0
       fi
+    elif [ -f "$SHIPPED/cond/$name.png" ]; then
+      cp "$SHIPPED/cond/$name.png" "$out" || ok=0
     else
       ok=0
     fi
-    [ $ok = 1 ] || draw_condition "$layers" "$out" || { warn "no picture for $name"; continue; }
+    [ $ok = 1 ] || { FELL_BACK+=("condition $name"); draw_condition "$layers" "$out"; } ||
+      { warn "no picture for $name"; continue; }
     echo "  <file alias=\"$name.PNG\">cond/$name.png</file>"
   done <"$ART/conditions.map"
   for logo in NWS:logo-nws:96:56 ACU:logo-acu:80:56 TOLVU:logo-tolvu:96:56; do
@@ -241,7 +242,8 @@ while read -r idx src _; do
   [[ -z $idx || $idx == \#* ]] && continue
   out=$STAGE/Images/glyphs/$idx.png
   case $src in
-    meteocons:*) meteo_svg "${src#meteocons:}" "$out" 24 ;;
+    meteocons:*) if have_meteo; then meteo_svg "${src#meteocons:}" "$out" 24
+                 else cp "$SHIPPED/glyphs/$idx.png" "$out" 2>/dev/null; fi ;;
     breeze:*)    breeze_svg "${src#breeze:}" "$out" 24 ;;
     drawn:*)     svg "$DRAWN/${src#drawn:}.svg" "$out" 24 24 ;;
   esac || FELL_BACK+=("glyph $idx")
@@ -320,10 +322,24 @@ fi
 # ---------------------------------------------------------------- licences of what was used
 
 mkdir -p "$STAGE/licenses"
-[ -f "$METEO/LICENSE" ] && cp "$METEO/LICENSE" "$STAGE/licenses/meteocons-svg-static.LICENSE"
+[ -f "$SHIPPED/LICENSE" ] && cp "$SHIPPED/LICENSE" "$STAGE/licenses/meteocons-svg-static.LICENSE"
 for p in "${DEBS[@]}"; do
   [ -f "$ROOT/usr/share/doc/$p/copyright" ] && cp "$ROOT/usr/share/doc/$p/copyright" "$STAGE/licenses/$p.copyright"
 done
+
+if [ $REFRESH = 1 ]; then
+  mkdir -p "$SHIPPED/cond" "$SHIPPED/glyphs"
+  while read -r name _; do
+    [[ -z $name || $name == \#* ]] && continue
+    cp "$STAGE/cond/$name.png" "$SHIPPED/cond/$name.png"
+  done <"$ART/conditions.map"
+  while read -r idx src _; do
+    [[ $src == meteocons:* ]] && cp "$STAGE/Images/glyphs/$idx.png" "$SHIPPED/glyphs/$idx.png"
+  done <"$ART/glyphs.map"
+  cp "$METEO/LICENSE" "$SHIPPED/LICENSE"
+  note "data/art/meteocons/ rendered from $METEOCONS_SPEC"
+  exit 0
+fi
 [ -f "$SRC/THIRD-PARTY-NOTICES.md" ] && cp "$SRC/THIRD-PARTY-NOTICES.md" "$STAGE/licenses/"
 
 # ---------------------------------------------------------------- install

@@ -50,9 +50,12 @@ if [ -z "$service" ]; then
 fi
 
 # A fresh demo profile each run, so the demo always starts the same way.
-export XDG_DATA_HOME="$build/demo-profile"
-profile="$XDG_DATA_HOME/Tolvu"
-rm -rf "$profile"
+# Settings, cache and the old profile's place all lie inside it, so a user's own
+# profile is never read, moved or written.
+demo_root="$build/demo-profile"
+export XDG_CONFIG_HOME="$demo_root/config" XDG_CACHE_HOME="$demo_root/cache" XDG_DATA_HOME="$demo_root/share"
+profile="$XDG_CONFIG_HOME/Tolvu"
+rm -rf "$demo_root"
 mkdir -p "$profile"
 python3 "$here/scripts/demo_profile.py" ini "$profile/Tolvu.ini" "$base" "$port" "$service" \
   "${DEMO_LANG:-}" "${DEMO_UPDATE_FOLDER:-quiet}"

@@ -5,15 +5,21 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   libcurl4-openssl-dev libpugixml-dev libsqlite3-dev nlohmann-json3-dev uuid-dev
   libcanberra-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth imagemagick
   librsvg2-bin sox libsox-fmt-base poppler-utils
+  breeze-icon-theme famfamfam-flag-png sound-theme-freedesktop
   dbus at-spi2-core python3-pyatspi python3-dbus python3-gi xdotool trayer openbox locales
 )
-# The art build fetches an npm package; a Node.js from elsewhere brings its own npm.
-command -v npm >/dev/null || PACKAGES+=(npm)
+
+# Installed, or provided by an installed package (a virtual name never shows as installed itself).
+installed() {
+  dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q "^install ok installed" && return 0
+  dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null | grep "^install ok installed|" |
+    grep -qE "[|, ]$1( |,|$)"
+}
 
 # The scenarios run in these locales: generated once, also when every package is there.
 LOCALES=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 es_ES.UTF-8)
@@ -37,9 +43,7 @@ trap 'generate_locales || true' EXIT
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what `make fuzz` needs beyond the normal build: clang with the
 # libFuzzer and sanitizer runtimes. With "package": the desktop and metainfo
-# validators and the Debian packaging tools `make package` uses. Idempotent.
+# validators, the Debian packaging tools `make package` uses and lintian,
+# which checks its output. Idempotent.
 set -euo pipefail
 bash "$(dirname "$0")/install-deps.sh"
 
 if [ "${1:-}" = package ]; then
-  PACKAGES=(desktop-file-utils appstream dpkg-dev)
+  PACKAGES=(desktop-file-utils appstream dpkg-dev lintian)
 else
   PACKAGES=(clang libclang-rt-dev)
 fi

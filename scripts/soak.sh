@@ -14,7 +14,7 @@ if [ "${1:-}" = "--inside" ]; then
   # Called by demo.sh in place of the program: its profile is written by now.
   shift
   seconds="${SOAK_SECONDS:-600}"
-  ini="$XDG_DATA_HOME/Tolvu/Tolvu.ini"
+  ini="$XDG_CONFIG_HOME/Tolvu/Tolvu.ini"
   python3 - "$ini" <<'PY'
 import re, sys
 path = sys.argv[1]

@@ -13,13 +13,14 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "${1:-}" = "--inside" ]; then
   shift
   runs="${STARTUP_RUNS:-5}"
-  profile="$XDG_DATA_HOME/Tolvu"
+  profile="$XDG_CONFIG_HOME/Tolvu"
   pristine="$(mktemp)"
   cp "$profile/Tolvu.ini" "$pristine"
   times=()
   for i in $(seq 1 "$runs"); do
     # Every run starts from the same profile, as the first did.
     find "$profile" -mindepth 1 -delete
+    rm -rf "$XDG_CACHE_HOME/Tolvu"
     cp "$pristine" "$profile/Tolvu.ini"
     launch="$(date +%s%3N)"
     out="$(TOLVU_EXIT_AFTER_PAINT="$launch" timeout --signal=TERM 60 "$@" 2>/dev/null || true)"

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/AppFactories.h"
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "controls/GrphCtrls.h"
 #include "dialogs/MsgHook.h"
@@ -185,6 +186,22 @@ bool OpenMailLink(const QString &link, int waitMs) {
 int RunTolvu(int argc, char **argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    const TCommandLine options = ParseCommandLine(argc, argv);
+    switch (options.Action) {
+    case TCommandLine::Help:
+        std::fputs(UsageText(argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toStdString() : "Tolvu")
+                       .c_str(),
+                   stdout);
+        return 0;
+    case TCommandLine::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    case TCommandLine::Invalid:
+        std::fprintf(stderr, "Tolvu: %s (see --help)\n", options.Error.c_str());
+        return 2;
+    case TCommandLine::Run:
+        break;
+    }
     SetBuildLetter("c");
 
     // The key decides whether this copy may run at all; nothing is shown before.
@@ -228,11 +245,15 @@ int RunTolvu(int argc, char **argv) {
 
     TAppFactories factories;
     InstallAppFactories(factories);
-    // The main window's first forecast refresh waits for the splash and frees it.
-    QPointer<QWidget> splash = factories.CreateSplash ? factories.CreateSplash() : nullptr;
+    // The main window's first forecast refresh waits for the splash and frees it. A start
+    // in the tray (at login) shows none.
+    TWxForm::StartMinimized() = options.Minimized;
+    QPointer<QWidget> splash = factories.CreateSplash && !options.Minimized ? factories.CreateSplash() : nullptr;
     if (splash) splash->show();
     TWxForm::SetStartupSplash(splash);
 
+    // Earlier versions kept settings and downloads together in the data folder.
+    MoveOldProfile(OldProfilePath(), ProfilePath(), CachePath(), SettingsFileName());
     ForceDirectories(ProfilePath());
     SeedSettingsFile(DataPath(), ProfilePath(), SettingsFileName());
 

@@ -4,12 +4,14 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 namespace {
@@ -74,7 +76,7 @@ void DrawCaption(QPainter &p, const QRect &r, const QString &text, const QFont &
         p.setPen(ToQColor(s.shadowColor));
         for (int i = 1; i <= s.shadowWidth; ++i) p.drawText(tr.translated(i, i), flags, text);
     }
-    p.setPen(s.enabled ? ToQColor(s.fontColor) : ToQColor(clBtnShadow));
+    p.setPen(!s.enabled ? ToQColor(clBtnShadow) : s.paintedFont.isValid() ? s.paintedFont : ToQColor(s.fontColor));
     p.drawText(tr, flags, text);
     p.restore();
 }
@@ -270,6 +272,8 @@ void TgLabel::paintEvent(QPaintEvent *) {
             c2 = BlendToward(clHighlight, color2_, 1, 2);
             s.fontColor = clHighlightText;
         }
+        // A label with colours of its own keeps its text readable on them whatever the palette.
+        s.paintedFont = TextColorOn(s.fontColor, c1, gradient_ ? c2 : c1, palette());
         const QPainterPath shape = LabelShape(QRectF(rect()), roundCorners_, radius_, vertical_);
         if (gradient_) {
             QLinearGradient g(QPointF(0, 0), vertical_ ? QPointF(0, height()) : QPointF(width(), 0));
@@ -289,6 +293,8 @@ void TgLabel::paintEvent(QPaintEvent *) {
                   bevelInner_ != TBevelKind::None ? bevelWidth_ : 0);
         p.setRenderHint(QPainter::Antialiasing);
     }
+    // Transparent: the text follows this label's palette, which a page with a fixed background sets.
+    if (transparent_) s.paintedFont = ToQColor(s.fontColor, palette());
     DrawCaption(p, TextRect(), caption_, font(), s);
 }
 
@@ -301,9 +307,28 @@ bool CheckBoxHit(QPoint pt, int labelHeight, QSize box) {
     return inX && inY;
 }
 
+namespace {
+// Space toggles a focused check label, as a click on its box does.
+class TCheckKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto *key = static_cast<QKeyEvent *>(e);
+        auto *box = static_cast<TgCheckLabel *>(watched);
+        if (key->key() != Qt::Key_Space || key->modifiers() || key->isAutoRepeat() || !box->isEnabled()) return false;
+        box->SetChecked(!box->Checked());
+        if (box->OnCheck) box->OnCheck(box);
+        return true;
+    }
+};
+}  // namespace
+
 TgCheckLabel::TgCheckLabel(QWidget *parent) : TgLabel(parent) {
     style_.layout = TTextLayout::Center;
     AdjustSize();
+    setFocusPolicy(Qt::StrongFocus);
+    installEventFilter(new TCheckKeys(this));
 }
 
 QSize TgCheckLabel::BoxSize() const {
@@ -343,6 +368,12 @@ void TgCheckLabel::SetFlat(bool on) {
 void TgCheckLabel::paintEvent(QPaintEvent *e) {
     TgLabel::paintEvent(e);
     QPainter p(this);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = TextRect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
     const QRect box = BoxRect();
     if (flat_) {
         p.setPen(ToQColor(clBtnShadow));
@@ -426,6 +457,7 @@ void TnLabel::PaintClient(QPainter &p, const QRect &client) {
     p.setRenderHint(QPainter::Antialiasing);
     TCaptionStyle s = style_;
     s.enabled = isEnabled();
+    s.paintedFont = TextColorOn(s.fontColor, clientColor_, clientColor2_, palette());
     DrawCaption(p, client.adjusted(margin_, margin_, -margin_, -margin_), caption_, font(), s);
 }
 

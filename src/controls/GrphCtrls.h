@@ -26,6 +26,7 @@ struct TCaptionStyle {
     bool glow = false;
     TColor glowColor = clWhite;
     TColor fontColor = clBtnText;
+    QColor paintedFont;  // fontColor as resolved for the painting, when set
     bool enabled = true;
 };
 

@@ -61,7 +61,7 @@ public:
         }
         const TRowColors c = RowColors(list_->RowPalette(), row, selected);
         p->save();
-        p->fillRect(r, ToQColor(c.background));
+        p->fillRect(r, BackgroundColorUnder(c.background, c.text, list_->palette()));
         const bool rtl = opt.direction == Qt::RightToLeft;
         int textLeft = r.left() + 2, textRight = r.right() - 2;
         const int img = list_->ImageIndexOf(row);
@@ -78,7 +78,7 @@ public:
                 textLeft += pm.width();
         }
         const QString text = list_->Name(row);
-        p->setPen(ToQColor(c.text));
+        p->setPen(TextColorOn(c.text, c.background, c.background, list_->palette()));
         p->setFont(opt.font);
         const QRect tr(QPoint(textLeft, r.top()), QPoint(textRight, r.bottom()));
         p->drawText(tr, Qt::AlignVCenter | Qt::TextSingleLine | (rtl ? Qt::AlignRight : Qt::AlignLeft), text);
@@ -201,14 +201,14 @@ public:
         }
         const bool selected = opt.state & QStyle::State_Selected;
         const TRowColors c = RowColors(list_->RowPalette(), row, selected);
-        p->fillRect(r, ToQColor(c.background));
+        p->fillRect(r, BackgroundColorUnder(c.background, c.text, list_->palette()));
         QStyleOptionButton box;
         box.rect = QRect(r.left() + 2, r.top() + (r.height() - BoxWidth()) / 2, BoxWidth(), BoxWidth());
         box.state = QStyle::State_Enabled;
         if (!(opt.state & QStyle::State_Enabled)) box.state &= ~QStyle::State_Enabled;
         box.state |= idx.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
         list_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, list_);
-        p->setPen(ToQColor(c.text));
+        p->setPen(TextColorOn(c.text, c.background, c.background, list_->palette()));
         p->setFont(opt.font);
         p->drawText(r.adjusted(BoxWidth() + 6, 0, -2, 0), Qt::AlignVCenter | Qt::TextSingleLine,
                     idx.data().toString());

@@ -30,9 +30,9 @@ constexpr int ColorR(TColor c) { return int(c & 0xFF); }
 constexpr int ColorG(TColor c) { return int((c >> 8) & 0xFF); }
 constexpr int ColorB(TColor c) { return int((c >> 16) & 0xFF); }
 
-inline QColor ToQColor(TColor c) {
+// A system colour resolved against a given palette (a widget's own, say).
+inline QColor ToQColor(TColor c, const QPalette &pal) {
     if ((c & 0xFF000000u) == clSystemColor) {
-        const QPalette pal = QGuiApplication::palette();
         switch (c) {
         case clHighlight: return pal.color(QPalette::Highlight);
         case clHighlightText: return pal.color(QPalette::HighlightedText);
@@ -48,6 +48,25 @@ inline QColor ToQColor(TColor c) {
     }
     return QColor(ColorR(c), ColorG(c), ColorB(c));
 }
+
+inline QColor ToQColor(TColor c) { return ToQColor(c, QGuiApplication::palette()); }
+
+inline bool IsSystemColor(TColor c) { return (c & 0xFF000000u) == clSystemColor; }
+
+// WCAG relative luminance and contrast ratio (1 to 21).
+double RelativeLuminance(const QColor &c);
+double ContrastRatio(const QColor &a, const QColor &b);
+// Black or white, whichever reads better on both of the given backgrounds.
+QColor ReadableOn(const QColor &a, const QColor &b);
+
+// Text over a background where one of the two may follow the system palette
+// and the other not: the one that follows is replaced by black or white when
+// the pair reads below 4.5:1, so that a dark (or light) palette never leaves
+// text the colour of the fixed part. Pairs that both follow the palette, or
+// are both fixed, stay as they are. A gradient (background to background2) is
+// judged on its middle half, where a centred text lies.
+QColor TextColorOn(TColor text, TColor background, TColor background2, const QPalette &pal);
+QColor BackgroundColorUnder(TColor background, TColor text, const QPalette &pal);
 
 // A system colour resolved to its plain 0x00BBGGRR value (for blending).
 inline TColor ResolveColor(TColor c) {

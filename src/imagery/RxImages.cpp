@@ -282,9 +282,9 @@ void TCustomRxImage::SetOpacity(std::uint8_t opacity) {
 // ---------------------------------------------------------------- frames
 
 std::string TCustomRxImage::GetCacheRoot() const {
-    std::string profile = ProfilePath();
+    std::string profile = CachePath();
     if (CacheSubPath.empty()) return profile;
-    // ProfilePath is the data folder + our own sub-folder; swap in the one we were given.
+    // CachePath is the cache base folder + our own sub-folder; swap in the one we were given.
     std::string base = profile;
     if (!base.empty() && base.back() == '/') base.pop_back();
     const size_t slash = base.rfind('/');

@@ -28,6 +28,7 @@ constexpr TResourceRow kRows[] = {
     {"Minimize", 1124}, {"glURL", 1125}, {"EmailLabel", 1126}, {"cNotify", 1127}, {"fNotify", 1128},
     {"gbColors", 1129}, {"glColor1", 1130}, {"glColor2", 1131}, {"glColor3", 1132}, {"btnUpdate", 1134},
     {"btnEmail", 1136}, {"btnLanguage", 1138}, {"btnCancel", 1139}, {"btnSetupHelp", 1140},
+    {"AutoStart", 1143},
     {"UseGoogle", 1226},
     // Texts and text keys
     {"mAdvisory", 2025}, {"URL", 2133}, {"email", 2135}, {"MOON_NEW", 2158}, {"MOON_WAX_CRESCENT", 2159},

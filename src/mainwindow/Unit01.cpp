@@ -237,6 +237,11 @@ bool &TWxForm::UseDialogPictures() {
     return on;
 }
 
+bool &TWxForm::StartMinimized() {
+    static bool on = false;
+    return on;
+}
+
 TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     setObjectName("WxForm");
     setWindowTitle(DisplayName());
@@ -244,6 +249,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     buildLayout();
     InstallSetupHooks();
     BuildAlertsTrayImagery();
+    InstallKeyboard();
     setFixedSize(621, 490);
     if (QScreen *scr = QGuiApplication::primaryScreen())
         move(scr->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -257,7 +263,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
     settings_.SetFileName(ProfilePath() + SettingsFileName());
     settings_.Reload();
     ReportUnreadableSettings(settings_);
-    RemovePartialDownloads(ProfilePath());
+    RemovePartialDownloads(CachePath());
     LoadServerOverrides(settings_);
     progressThreshold_ = kThreshold;
     applyColours();
@@ -303,7 +309,7 @@ TWxForm::~TWxForm() {
     SetTransferPump(nullptr);
     SetTransferCancel(nullptr);
     settings_.UpdateFile();
-    EmptyCaches(ProgramPath(), ProfilePath());
+    EmptyCaches(ProgramPath(), CachePath());
 }
 
 std::string TWxForm::ProgramPath() const { return ::ProgramPath(); }
@@ -1084,7 +1090,7 @@ void TWxForm::handOver() {
         // A cancelled first start: the program ends without its window.
     } else if (everActivated_ || isVisible()) {
         show();
-    } else if (settings_.ReadBool("Options", "Minimize", false)) {
+    } else if (StartMinimized() || settings_.ReadBool("Options", "Minimize", false)) {
         MinimizeToTray();
     } else {
         show();

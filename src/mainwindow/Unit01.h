@@ -185,6 +185,8 @@ public:
     static void SetStartupSplash(QWidget *splash);
     // On when the program's message dialog is installed: failure dialogs then show their own picture.
     static bool &UseDialogPictures();
+    // Set by --minimized: the first hand-over goes to the tray, as the Minimize option does.
+    static bool &StartMinimized();
     // True once the first forecast refresh decided between window and tray.
     bool HandedOver() const { return handedOver_; }
     int ProgressThreshold() const { return progressThreshold_; }
@@ -368,6 +370,8 @@ public:
     TCustomRxImage *RxImages() const { return rxImages_; }
     // Builds the three views and fills the empty hooks with them.
     void BuildAlertsTrayImagery();
+    // Focus, Enter/Space and the focus ring for the click-to-act controls; F5, Ctrl+P, Ctrl+Q.
+    void InstallKeyboard();
     // Frees the old imagery component and makes the one of the service name.
     void LoadImagery(const std::string &serviceName);
     void FreeImagery();

@@ -143,7 +143,7 @@ bool TWindowDownloads::ToFile(const std::string &url, const std::string &subFold
     if (Refuse && Refuse()) return false;
     const std::string name = SafeFileName(fileName);
     if (name.empty()) return false;
-    const std::string folder = ProfilePath() + NativePath(subFolder);
+    const std::string folder = CachePath() + NativePath(subFolder);
     if (!ForceDirectories(folder)) return false;
     const std::string target = folder + name;
     std::string tmpl = target + ".XXXXXX";
@@ -239,7 +239,7 @@ void TUpdateCheck::UpdateNow() {
 
 void TUpdateCheck::CheckForUpdate(bool silent) {
     if (TSplashScreen *s = splash()) s->StopTimer();
-    const std::string profile = ProfilePath();
+    const std::string profile = CachePath();
     if (downloads_.ToFile(UpdateAddress() + kUpdateVersionFile, "", UserName(), UserAgent(), kUpdateVersionFile)) {
         noticeTrusted_ = NoticeSourceTrusted(downloads_.LastUrl());
         ::unlink((profile + kUpdateInstallerFile).c_str());
@@ -269,7 +269,7 @@ void TUpdateCheck::CheckForUpdate(bool silent) {
     if (TSplashScreen *s = splash()) s->Timer->start();
 }
 
-std::string TUpdateCheck::PackageFolder() { return ProfilePath() + "Update/"; }
+std::string TUpdateCheck::PackageFolder() { return CachePath() + "Update/"; }
 
 std::vector<std::string> TUpdateCheck::InstallerCommand(const std::string &file) const {
     const std::string configured = host_.Settings ? host_.Settings->ReadString("Options", "Installer", "") : "";
@@ -436,7 +436,7 @@ void TUpdateCheck::showPromotion() {
     if (!s || notice_.Line2.empty()) return;
     if (!downloads_.ToFile(notice_.Line2, "", UserName(), PromotionUserAgent(), kUpdatePromoFile)) return;
     // A picture from a server: checked against the budget before it is decoded.
-    const QPixmap picture = QPixmap::fromImage(LoadImageFile(ProfilePath() + kUpdatePromoFile));
+    const QPixmap picture = QPixmap::fromImage(LoadImageFile(CachePath() + kUpdatePromoFile));
     s = splash();  // the download pumped messages
     if (!s || picture.isNull()) return;
     std::string caption, target;

@@ -27,7 +27,7 @@ public:
     TWindowDownloads(const TWindowDownloads &) = delete;
     TWindowDownloads &operator=(const TWindowDownloads &) = delete;
 
-    // Into ProfilePath() + subFolder + fileName (subFolder logical, "" or "Cache\").
+    // Into CachePath() + subFolder + fileName (subFolder logical, "" or "Cache\").
     // Refused while Refuse() says so. A success without a byte leaves no file;
     // a failure leaves any earlier file as it was.
     bool ToFile(const std::string &url, const std::string &subFolder, const std::string &userName,
@@ -99,7 +99,7 @@ public:
     // The new-version question; AskVersionDialog unless replaced (tests).
     std::function<TVersionAnswer(const TMsgRequest &)> AskVersion;
 
-    // Where downloaded packages wait for the installer: ProfilePath() + "Update/".
+    // Where downloaded packages wait for the installer: CachePath() + "Update/".
     static std::string PackageFolder();
     // The command that installs a package file: [Options] Installer ("%f"
     // stands for the file, which is appended when absent), else the first

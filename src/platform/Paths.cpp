@@ -6,6 +6,7 @@
 #include <climits>
 #include <system_error>
 #include <filesystem>
+#include <vector>
 
 namespace {
 std::string g_programPath;
@@ -57,15 +58,75 @@ std::string ProgramFileName() {
     return p.substr(p.rfind('/') + 1);
 }
 
-std::string ProfilePath() {
-    const char *xdg = std::getenv("XDG_DATA_HOME");
+namespace {
+// $<variable>/Tolvu/, or $HOME/<fallback>/Tolvu/ when the variable is unset,
+// empty or not absolute (the XDG rule for a relative value).
+std::string xdgFolder(const char *variable, const char *fallback) {
+    const char *xdg = std::getenv(variable);
     std::string base;
-    if (xdg && *xdg) base = xdg;
+    if (xdg && *xdg == '/') base = xdg;
     else {
         const char *home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.local/share";
+        base = std::string(home && *home ? home : "/tmp") + "/" + fallback;
     }
     return withSlash(base) + "Tolvu/";
+}
+
+namespace fs = std::filesystem;
+
+// rename() when both lie on one file system, else a copy that is removed
+// only after it is complete.
+bool moveEntry(const fs::path &from, const fs::path &to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::rename(from, to, ec);
+    if (!ec) return true;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) {
+        fs::remove_all(to, ec);
+        return false;
+    }
+    fs::remove_all(from, ec);
+    return true;
+}
+
+// Moves the entries of one folder into another, entry by entry, merging
+// folders that exist on both sides and never replacing an existing file.
+bool mergeInto(const fs::path &from, const fs::path &to) {
+    bool moved = false;
+    std::error_code ec;
+    if (!fs::exists(to, ec)) return moveEntry(from, to);
+    if (!fs::is_directory(to, ec) || fs::is_symlink(from, ec) || !fs::is_directory(from, ec)) return false;
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry &e : fs::directory_iterator(from, ec)) entries.push_back(e.path());
+    for (const fs::path &e : entries) moved |= mergeInto(e, to / e.filename());
+    fs::remove(from, ec);  // only when empty
+    return moved;
+}
+}  // namespace
+
+std::string ProfilePath() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string CachePath() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+std::string OldProfilePath() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+bool MoveOldProfile(const std::string &oldProfile, const std::string &profile, const std::string &cache,
+                    const std::string &settingsFile) {
+    std::error_code ec;
+    const fs::path from(oldProfile), config(profile), downloads(cache);
+    if (!fs::is_directory(from, ec)) return false;
+    if (fs::equivalent(from, config, ec) || FileExists(withSlash(profile) + settingsFile)) return false;
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry &e : fs::directory_iterator(from, ec)) entries.push_back(e.path());
+    bool moved = false;
+    for (const fs::path &e : entries) {
+        const std::string name = e.filename().string();
+        const bool download = name == "Cache" || name == "Images";
+        moved |= mergeInto(e, (download ? downloads : config) / name);
+    }
+    fs::remove(from, ec);  // only when empty
+    return moved;
 }
 
 std::string NativePath(const std::string &logical) {

@@ -13,8 +13,20 @@ void SetProgramPath(const std::string &folder);
 std::string DataPath();
 // The data folder for a given program folder, by the rule above.
 std::string DataPathFor(const std::string &programFolder);
-// $XDG_DATA_HOME/Tolvu/ (default ~/.local/share/Tolvu/); read anew each call.
+// Settings and the user's stored tables: $XDG_CONFIG_HOME/Tolvu/ (default
+// ~/.config/Tolvu/); read anew each call.
 std::string ProfilePath();
+// Downloaded documents and pictures: $XDG_CACHE_HOME/Tolvu/ (default ~/.cache/Tolvu/).
+std::string CachePath();
+// Where earlier versions kept everything: $XDG_DATA_HOME/Tolvu/ (~/.local/share/Tolvu/).
+std::string OldProfilePath();
+// Moves a profile left in oldProfile by an earlier version: the "Cache" and
+// "Images" folders (downloads) into cache, everything else into profile.
+// Runs once: nothing happens while profile already holds settingsFile, and an
+// entry that exists in both places is never overwritten (the old one stays).
+// The old folder is removed when it ends up empty. True when anything moved.
+bool MoveOldProfile(const std::string &oldProfile, const std::string &profile, const std::string &cache,
+                    const std::string &settingsFile);
 // The file-name part of the executable ("Tolvu").
 std::string ProgramFileName();
 // Logical names use '\' ("Cache\Images\"); turn them into native paths.

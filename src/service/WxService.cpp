@@ -347,7 +347,7 @@ void TCustomWxService::RefreshAlerts() { DoAlertsUpdated(); }
 
 // ---- helpers ----
 
-std::string TCustomWxService::GetDataFolder() { return ProfilePath(); }
+std::string TCustomWxService::GetDataFolder() { return CachePath(); }
 
 std::string TCustomWxService::CacheFolderPath() { return NativePath(GetDataFolder() + GetCacheFolder()); }
 

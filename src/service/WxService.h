@@ -198,7 +198,7 @@ public:
     virtual void RunDueRetries() {}
 
     // ---- helpers other code uses ----
-    // The per-user data folder (native, ends in '/'); the cache lies below it.
+    // The per-user download folder (native, ends in '/'); the cache lies below it.
     static std::string GetDataFolder();
     std::string CacheFolderPath();  // data folder + GetCacheFolder, native
     // Miles to kilometres when SpeedUnit is 1 (nearest integer, halves to even);

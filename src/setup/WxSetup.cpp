@@ -20,6 +20,7 @@
 #include "controls/WinCtrls.h"
 #include "controls/nSpin.h"
 #include "dialogs/MsgHook.h"
+#include "platform/Autostart.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "service/DataMod.h"
@@ -172,6 +173,7 @@ TWxSetupDlg::TWxSetupDlg(QWidget *parent, TData *data) : QDialog(parent), data_(
     buildLocationPage();
     buildWeatherPage();
     buildOptionsPage();
+    keepTextReadable();
     wireHandlers();
 
     // Every product starts checked; the checks are not stored.
@@ -395,6 +397,8 @@ void TWxSetupDlg::buildOptionsPage() {
     Minimize = MakeCheck(p, "Minimize", " Minimize to System Tray on startup ", QRect(8, 114, 270, 20), 4);
     cNotify = MakeCheck(p, "cNotify", "  Play Sound on Current Conditions", QRect(8, 136, 270, 20), 4);
     fNotify = MakeCheck(p, "fNotify", "  Play Sound on Forecast", QRect(8, 158, 270, 20), 4);
+    // Not a setting: the autostart entry itself is the state, written on OK.
+    AutoStart = MakeCheck(p, "AutoStart", " Start at login (in the tray)", QRect(8, 180, 290, 18), -1);
 
     gbColors = Make<QGroupBox>(p, "gbColors", QRect(302, 30, 206, 122));
     gbColors->setTitle(QStringLiteral("Pick Colors"));
@@ -409,18 +413,18 @@ void TWxSetupDlg::buildOptionsPage() {
     btnLanguage = Make<QPushButton>(p, "btnLanguage", QRect(302, 158, 90, 24));
     btnLanguage->setText(QStringLiteral("Language"));
 
-    glURL = MakeText(p, "glURL", "Update Location :", QRect(8, 192, 100, 22));
-    URL = Make<QLineEdit>(p, "URL", QRect(110, 192, 280, 22));
+    glURL = MakeText(p, "glURL", "Update Location :", QRect(8, 204, 100, 22));
+    URL = Make<QLineEdit>(p, "URL", QRect(110, 204, 280, 22));
     URL->setText(QStringLiteral("http://tolvu.example.org/update/"));
     URL->setProperty("Tag", 4);
     // The user's update address: a language brings no text for it.
     URL->setProperty("resourceName", QString());
-    btnUpdate = Make<QPushButton>(p, "btnUpdate", QRect(396, 191, 110, 24));
+    btnUpdate = Make<QPushButton>(p, "btnUpdate", QRect(396, 203, 110, 24));
     btnUpdate->setText(QStringLiteral("Update Now"));
-    EmailLabel = MakeText(p, "EmailLabel", "Contact e-mail :", QRect(8, 222, 100, 22));
-    email = Make<QLineEdit>(p, "email", QRect(110, 222, 280, 22));
+    EmailLabel = MakeText(p, "EmailLabel", "Contact e-mail :", QRect(8, 232, 100, 22));
+    email = Make<QLineEdit>(p, "email", QRect(110, 232, 280, 22));
     email->setText(QStringLiteral("support@tolvu.example.org"));
-    btnEmail = Make<QPushButton>(p, "btnEmail", QRect(396, 221, 110, 24));
+    btnEmail = Make<QPushButton>(p, "btnEmail", QRect(396, 231, 110, 24));
     btnEmail->setText(QStringLiteral("email Support"));
     for (QPushButton *b : {btnLanguage, btnUpdate, btnEmail, btnSearch, btnAdvSelectAll, btnAdvSelectNone})
         if (b != btnSearch) b->setAutoDefault(false);
@@ -442,7 +446,7 @@ void TWxSetupDlg::wireHandlers() {
     for (QLineEdit *e : {Periods, NumDays, fcInterval, ccInterval, fbTransparency, URL})
         connect(e, &QLineEdit::textChanged, this, [this, e] { ControlChange(e); });
     for (TgCheckLabel *c : {WebImages, AlAnimate, AlAuto, AlRestore, AlSound, AlSoundAny, AlSwitch, Tray, Notify,
-                            Minimize, cNotify, fNotify})
+                            Minimize, cNotify, fNotify, AutoStart})
         c->OnCheck = [this](QWidget *sender) { ControlChange(sender); };
     ServiceIcons->OnCheck = [this](QWidget *) { ServiceIconsCheck(); };
     connect(cbServices, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { cbServicesChange(i); });
@@ -572,6 +576,7 @@ void TWxSetupDlg::readControls() {
     check(cNotify, "Options", true);
     check(fNotify, "Options", false);
     check(Minimize, "Options", false);
+    AutoStart->SetChecked(AutostartEnabled());
     URL->setText(Q(ini.ReadString("Options", "URL", S(URL->text()))));
     glTempColor->SetFontColor(ini.ReadColor("Options", "TempColor", 0));
     cNotify->setEnabled(Notify->Checked());
@@ -905,6 +910,8 @@ bool TWxSetupDlg::FormCloseQuery() {
 
 bool TWxSetupDlg::CloseWith(int result) {
     if (!FormCloseQuery()) return false;
+    if (result == QDialog::Accepted && AutoStart->Checked() != AutostartEnabled())
+        SetAutostart(AutoStart->Checked(), ExecutablePath());
     QDialog::done(result);
     return true;
 }
@@ -948,4 +955,26 @@ void TWxSetupDlg::btnLanguageMouseUp() {
     }
     if (hasSettings()) service_->Settings()->WriteString("Options", "Language", service_->GetLanguage());
     setOptionsModified();
+}
+
+// The Location page and the advisory options keep their own light colours;
+// the texts on them keep a matching colour of their own rather than the
+// palette's, which under a dark theme would be light as well.
+void TWxSetupDlg::keepTextReadable() {
+    auto keep = [](std::initializer_list<QWidget *> widgets, TColor back1, TColor back2) {
+        const QColor text = ReadableOn(ToQColor(back1), ToQColor(back2));
+        for (QWidget *w : widgets) {
+            QPalette pal = w->palette();
+            for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+                pal.setColor(QPalette::Active, role, text);
+                pal.setColor(QPalette::Inactive, role, text);
+            }
+            w->setPalette(pal);
+        }
+    };
+    keep({ServiceLabel, LocationLabel, EnterLabel, glCity, LocationsLabel}, LocationBack->Color(),
+         LocationBack->Color2());
+    keep({CityName, glID, glLatiLabel, glLongLabel}, LocationGroup->ClientColor(), LocationGroup->ClientColor2());
+    keep({AlAnimate, AlAuto, AlRestore, AlSound, AlSoundAny, AlSwitch, glSoundFile}, nAdvisories->ClientColor(),
+         nAdvisories->ClientColor2());
 }

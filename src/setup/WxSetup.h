@@ -173,6 +173,7 @@ public:
     TgLabel *glOptions = nullptr, *glTempColor = nullptr;
     QLabel *TempColorLabel = nullptr;
     TgCheckLabel *Tray = nullptr, *Notify = nullptr, *Minimize = nullptr, *cNotify = nullptr, *fNotify = nullptr;
+    TgCheckLabel *AutoStart = nullptr;  // start at login
     QGroupBox *gbColors = nullptr;
     TgLabel *glColor1 = nullptr, *glColor2 = nullptr, *glColor3 = nullptr;
     QLabel *glURL = nullptr, *EmailLabel = nullptr;
@@ -186,6 +187,7 @@ private:
     void buildLocationPage();
     void buildWeatherPage();
     void buildOptionsPage();
+    void keepTextReadable();
     void wireHandlers();
     bool hasSettings() const;
     void setOptionsModified();

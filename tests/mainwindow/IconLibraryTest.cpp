@@ -231,36 +231,46 @@ TEST(ShippedSounds, AreShortAudiblePcmWaves) {
     }
 }
 
-// With both registries out of reach the art build still succeeds and leaves a complete library of
-// drawn pictures, so the program never starts without its condition pictures.
-TEST_F(IconLibraryTest, ArtBuildWithoutRegistriesDrawsACompleteLibrary) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string root = dir.path().toStdString();
-    const std::string shims = root + "/offline";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(shims)));
-    for (const char *tool : {"apt-get", "npm"}) {
-        const std::string path = shims + "/" + tool;
-        WriteFile(path, "#!/bin/sh\nexit 100\n");
-        QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    const std::string cmd = "PATH='" + shims + "':\"$PATH\" bash '" TOLVU_SOURCE_DIR "/scripts/build-art.sh' '" +
-                            root + "/bin' '" + root + "/work' >'" + root + "/log' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(root + "/log");
-    EXPECT_NE(ReadFile(root + "/log").find("warning"), std::string::npos) << "the fallback is reported";
-    EXPECT_NE(ReadFile(root + "/work/art.stamp").find("fallback"), std::string::npos);
+// The art build contacts no registry: with apt-get and npm failing (and noting
+// that they were called) it still makes a complete library from the installed
+// packages and the pictures kept in the source tree. Without the Debian
+// packages it draws stand-ins, says so, and the library is still complete.
+TEST_F(IconLibraryTest, ArtBuildNeedsNoNetwork) {
+    for (const bool packages : {true, false}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string root = dir.path().toStdString();
+        const std::string shims = root + "/offline";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(shims)));
+        for (const char *tool : {"apt-get", "npm"}) {
+            const std::string path = shims + "/" + tool;
+            WriteFile(path, "#!/bin/sh\ntouch '" + root + "/called-" + tool + "'\nexit 100\n");
+            QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const std::string artRoot = packages ? "" : "TOLVU_ART_ROOT='" + root + "/nothing' ";
+        const std::string cmd = artRoot + "PATH='" + shims + "':\"$PATH\" bash '" TOLVU_SOURCE_DIR
+                                "/scripts/build-art.sh' '" + root + "/bin' '" + root + "/work' >'" + root + "/log' 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFile(root + "/log");
+        EXPECT_FALSE(FileExists(root + "/called-apt-get"));
+        EXPECT_FALSE(FileExists(root + "/called-npm"));
+        const bool fellBack = ReadFile(root + "/work/art.stamp").find("fallback") != std::string::npos;
+        EXPECT_EQ(fellBack, !packages) << ReadFile(root + "/log");
+        if (!packages) {
+            EXPECT_NE(ReadFile(root + "/log").find("warning"), std::string::npos) << "the fallback is reported";
+        }
 
-    SetProgramPath(root + "/bin/");
-    TIconLibrary lib;
-    ASSERT_TRUE(lib.Load());
-    for (const QString &name : ConditionPictureNames()) {
-        const QPixmap pm = lib.Resource(name + ".PNG");
-        ASSERT_FALSE(pm.isNull()) << name.toStdString();
-        EXPECT_GT(Measure(pm).visible, 0.02) << name.toStdString();
+        SetProgramPath(root + "/bin/");
+        TIconLibrary lib;
+        ASSERT_TRUE(lib.Load());
+        for (const QString &name : ConditionPictureNames()) {
+            const QPixmap pm = lib.Resource(name + ".PNG");
+            ASSERT_FALSE(pm.isNull()) << name.toStdString();
+            EXPECT_GT(Measure(pm).visible, 0.02) << name.toStdString();
+        }
+        for (int i : {16, 19, 20, 21, 22})
+            EXPECT_TRUE(QFile::exists(QString::fromStdString(root) + "/bin/Images/glyphs/" + QString::number(i) + ".png")) << i;
+        for (const char *f : {"Images/dialog/3.png", "Images/flags/us.png", "Images/moon/2.png", "Images/splash.png",
+                              "Images/BTNCLOSEE.PNG", "Sound/Connect.wav", "Sound/Warning.wav"})
+            EXPECT_TRUE(QFile::exists(QString::fromStdString(root) + "/bin/" + f)) << f;
     }
-    for (int i : {16, 19, 20, 21, 22})
-        EXPECT_TRUE(QFile::exists(QString::fromStdString(root) + "/bin/Images/glyphs/" + QString::number(i) + ".png")) << i;
-    for (const char *f : {"Images/dialog/3.png", "Images/flags/us.png", "Images/moon/2.png", "Images/splash.png",
-                          "Images/BTNCLOSEE.PNG", "Sound/Connect.wav", "Sound/Warning.wav"})
-        EXPECT_TRUE(QFile::exists(QString::fromStdString(root) + "/bin/" + f)) << f;
 }

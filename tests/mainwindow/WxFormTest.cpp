@@ -48,6 +48,7 @@ void WriteClosedServers() {
 
 TEST(WxForm, FirstStartLaysOutTheWindowAndWritesTheSettings) {
     TempProfile p;
+    p.SeparateCache();
     ForceDirectories(ProfilePath());
     WriteClosedServers();
     TFormatSettings::Global().LocaleId = 1033;
@@ -64,14 +65,15 @@ TEST(WxForm, FirstStartLaysOutTheWindowAndWritesTheSettings) {
         EXPECT_EQ(form.StartupState().ActiveSection, "Service2");
         EXPECT_EQ(form.ProfilePath(), p.Profile());
         EXPECT_FALSE(form.Closing());
-        WriteFile(p.Profile() + "Cache/NWSCurrent.xml", "x");
-        WriteFile(p.Profile() + "Cache/NWSStations.xml", "<stations/>");
+        WriteFile(p.Cache() + "Cache/NWSCurrent.xml", "x");
+        WriteFile(p.Cache() + "Cache/NWSStations.xml", "<stations/>");
     }
     // Destroying the window flushed the settings and emptied the cache.
     TIniSettings disk(p.Profile() + SettingsFileName());
     EXPECT_EQ(disk.ReadString("Service", "Default", ""), "Service2");
-    EXPECT_FALSE(fs::exists(p.Profile() + "Cache/NWSCurrent.xml"));
-    EXPECT_TRUE(fs::exists(p.Profile() + "Cache/NWSStations.xml"));
+    EXPECT_FALSE(fs::exists(p.Cache() + "Cache/NWSCurrent.xml"));
+    EXPECT_TRUE(fs::exists(p.Cache() + "Cache/NWSStations.xml"));
+    EXPECT_FALSE(fs::exists(p.Profile() + "Cache"));
 }
 
 TEST(WxForm, CloseQueryMakesTheMinimiseOffer) {

@@ -22,6 +22,7 @@
 #include "dialogs/MsgHook.h"
 #include "nws/NWSRegister.h"
 #include "nws/Stations.h"
+#include "platform/Autostart.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "service/DataMod.h"
@@ -647,4 +648,45 @@ TEST_F(SetupRunTest, OkRefreshesExactlyWhatChanged) {
     }
     EXPECT_TRUE(ini.ReadBool("Options", "Update", false));
     EXPECT_EQ(ini.ReadString("Wx", "fcInterval", ""), "75");
+}
+
+// The login check shows whether the autostart entry exists and changes it
+// only on OK; the entry starts this program in the tray.
+TEST_F(SetupTest, StartAtLoginWritesTheAutostartEntryOnOk) {
+    ini.WriteInteger("Service0", "Radar", 24);
+    LoadService();
+    const std::string entry = AutostartFilePath();
+    ASSERT_EQ(entry.rfind(profile.Root() + "data/autostart/", 0), 0u) << entry;
+
+    auto toggle = [&](int result) {
+        auto dlg = OpenDialog();
+        dlg->AutoStart->SetChecked(!dlg->AutoStart->Checked());
+        dlg->ControlChange(dlg->AutoStart);
+        EXPECT_TRUE(dlg->btnOK->isEnabled());
+        EXPECT_TRUE(dlg->CloseWith(result));
+    };
+    toggle(QDialog::Rejected);
+    EXPECT_FALSE(FileExists(entry));
+    toggle(QDialog::Accepted);
+    ASSERT_TRUE(FileExists(entry));
+    const std::string text = ReadFile(entry);
+    EXPECT_NE(text.find("\nExec=" + ExecutablePath() + " --minimized\n"), std::string::npos) << text;
+    EXPECT_TRUE(OpenDialog()->AutoStart->Checked());
+    // Not a setting: the file is the only record.
+    EXPECT_EQ(ini.ReadString("Options", "AutoStart", "none"), "none");
+    toggle(QDialog::Accepted);
+    EXPECT_FALSE(FileExists(entry));
+}
+
+// A program path with blanks or quotes still starts: the Exec line quotes it
+// as desktop entries require.
+TEST(Autostart, ExecQuotesAPathThatNeedsIt) {
+    struct Case { const char *program, *exec; } cases[] = {
+        {"/usr/bin/Tolvu", "Exec=/usr/bin/Tolvu --minimized"},
+        {"/opt/My Apps/Tolvu", "Exec=\"/opt/My Apps/Tolvu\" --minimized"},
+        {"/home/a$b/Tolvu", "Exec=\"/home/a\\\\$b/Tolvu\" --minimized"},
+        {"/home/100%/Tolvu", "Exec=/home/100%%/Tolvu --minimized"},
+    };
+    for (const Case &c : cases) EXPECT_NE(AutostartEntry(c.program).find(std::string(c.exec) + "\n"), std::string::npos)
+        << AutostartEntry(c.program);
 }

@@ -25,6 +25,8 @@ std::string makeTempDir(const char *prefix) {
 void PrepareTestProcess(int argc, char **argv) {
     static std::string base = makeTempDir("tolvu-test-");
     setenv("XDG_DATA_HOME", (base + "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (base + "config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (base + "cache").c_str(), 1);
     setenv("HOME", base.c_str(), 1);
     std::string locale = "C";
     const std::string option = "--tolvu-locale=";
@@ -59,20 +61,38 @@ void WriteFile(const std::string &path, const std::string &content) {
     out << content;
 }
 
+namespace {
+const char *const kXdgVariables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+}
+
 TempProfile::TempProfile() {
     root_ = makeTempDir("tolvu-profile-");
-    if (const char *old = std::getenv("XDG_DATA_HOME")) { hadXdg_ = true; oldXdg_ = old; }
-    setenv("XDG_DATA_HOME", (root_ + "data").c_str(), 1);
+    for (const char *v : kXdgVariables) {
+        const char *old = std::getenv(v);
+        old_.emplace_back(old != nullptr, old ? old : "");
+    }
+    setenv("XDG_DATA_HOME", (root_ + "share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ + "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root_ + "data").c_str(), 1);
 }
 
 TempProfile::~TempProfile() {
-    if (hadXdg_) setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    for (std::size_t i = 0; i < old_.size(); ++i) {
+        if (old_[i].first) setenv(kXdgVariables[i], old_[i].second.c_str(), 1);
+        else unsetenv(kXdgVariables[i]);
+    }
     std::error_code ec;
     fs::remove_all(root_, ec);
 }
 
 std::string TempProfile::Profile() const { return root_ + "data/Tolvu/"; }
+
+std::string TempProfile::Cache() const {
+    const char *cache = std::getenv("XDG_CACHE_HOME");
+    return std::string(cache ? cache : "") + "/Tolvu/";
+}
+
+void TempProfile::SeparateCache() { setenv("XDG_CACHE_HOME", (root_ + "cache").c_str(), 1); }
 
 LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {}
 

@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace httplib { class Server; }
 
-// Points XDG_DATA_HOME (and HOME) at fresh temporary folders for the whole process,
+// Points the XDG folders (and HOME) at fresh temporary folders for the whole process,
 // and sets the locale: C, or the one named by the option --tolvu-locale=de_DE.UTF-8.
 void PrepareTestProcess(int argc, char **argv);
 
@@ -17,8 +19,10 @@ std::string ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const std::string &content);
 
 // A fresh, empty folder for one test; removed when the object goes away.
-// While alive, XDG_DATA_HOME points at <folder>/data, so ProfilePath() is
-// <folder>/data/Tolvu/.
+// While alive, XDG_CONFIG_HOME and XDG_CACHE_HOME both point at <folder>/data,
+// so ProfilePath() and CachePath() are <folder>/data/Tolvu/ until
+// SeparateCache() moves the cache to <folder>/cache/Tolvu/; XDG_DATA_HOME (the
+// old profile's place) points at <folder>/share.
 class TempProfile {
 public:
     TempProfile();
@@ -27,10 +31,11 @@ public:
     TempProfile &operator=(const TempProfile &) = delete;
     const std::string &Root() const { return root_; }  // ends in '/'
     std::string Profile() const;                         // ProfilePath()
+    std::string Cache() const;                           // CachePath()
+    void SeparateCache();
 private:
     std::string root_;
-    std::string oldXdg_;
-    bool hadXdg_ = false;
+    std::vector<std::pair<bool, std::string>> old_;
 };
 
 // cpp-httplib server on 127.0.0.1 running on its own thread. Register

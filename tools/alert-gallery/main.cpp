@@ -1,7 +1,8 @@
 // Puts the Advisory page on screen with two alerts (the second selected) and
 // the new-alert pop-up beside a drawn tray, with the temperature icon and an
 // alert frame in it.
-//   alert-gallery [seconds]
+//   alert-gallery [seconds] [--dark] [--grab FILE]
+// --dark uses a dark palette; --grab saves the Advisory page to FILE and quits.
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "platform/FormatSettings.h"
 #include "service/WxService.h"
 #include "AlertTestService.h"
+#include "../setup-gallery/DarkPalette.h"
 
 namespace {
 // The tests' in-memory alert service, filled with two Austin alerts.
@@ -59,6 +61,11 @@ public:
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 8;
+    QString grabFile;
+    for (int i = 2; i < argc; ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("--dark")) UseDarkPalette();
+        if (QLatin1String(argv[i]) == QLatin1String("--grab") && i + 1 < argc) grabFile = QString::fromLocal8Bit(argv[++i]);
+    }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
 
     QLabel desk;
@@ -117,6 +124,11 @@ int main(int argc, char **argv) {
         tray.AlertNotice("Advisory", svc.Alerts() ? QString::fromStdString(
                                                         svc.Alerts()->Items(0)->GetHeadline()).toUpper()
                                                   : QString());
+        if (!grabFile.isEmpty()) {
+            QApplication::processEvents();
+            page.grab().save(grabFile);
+            QApplication::quit();
+        }
     });
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     return app.exec();

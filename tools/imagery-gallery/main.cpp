@@ -27,7 +27,7 @@ int main(int argc, char **argv) {
     // A private profile, so the gallery never touches the user's cache.
     const QString profile = QDir::tempPath() + "/tolvu-imagery-gallery";
     QDir(profile).removeRecursively();
-    qputenv("XDG_DATA_HOME", profile.toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", profile.toLocal8Bit());
 
     TReplayServer server(argv[1]);
     if (!server.Start()) return 1;

@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
-# Fetches npm us-atlas 3.0.1 (US Census outlines) into <work dir> and runs the
-# demo radar generator with it; without the registry the generator draws rough
-# outlines instead.   usage: fetch-atlas.sh <radar-demo> <out dir> <work dir>
+# Runs the demo radar generator with the US Census outlines of npm us-atlas
+# 3.0.1 kept in us-atlas/ beside this script (ISC; the data is public domain),
+# so the build needs no network; without them the generator draws rough
+# outlines instead.   usage: fetch-atlas.sh <radar-demo> <out dir> [work dir]
 set -uo pipefail
-GEN=${1:?generator}; OUT=${2:?out dir}; WORK=${3:?work dir}
-mkdir -p "$WORK" "$OUT"
-ATLAS=$WORK/us-atlas/package
-if [ ! -f "$ATLAS/states-10m.json" ] && command -v npm >/dev/null; then
-  (cd "$WORK" && timeout 120 npm pack -q us-atlas@3.0.1 >/dev/null 2>&1 &&
-     mkdir -p us-atlas && tar -xzf us-atlas-3.0.1.tgz -C us-atlas) ||
-    echo "radar-demo: warning: us-atlas could not be fetched; drawing rough outlines" >&2
-fi
-if [ -f "$ATLAS/states-10m.json" ]; then
+GEN=${1:?generator}; OUT=${2:?out dir}
+mkdir -p "$OUT"
+ATLAS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/us-atlas
+if [ -f "$ATLAS/states-10m.json" ] && [ -f "$ATLAS/counties-10m.json" ]; then
   exec "$GEN" "$OUT" "$ATLAS/states-10m.json" "$ATLAS/counties-10m.json"
 fi
+echo "radar-demo: warning: $ATLAS is missing; drawing rough outlines" >&2
 exec "$GEN" "$OUT"

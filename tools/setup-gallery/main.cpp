@@ -1,5 +1,6 @@
-// setup-gallery OUTDIR: renders the setup dialog's three pages with an NWS
-// service and the Location page after a search for a Washington ZIP code.
+// setup-gallery OUTDIR [--dark]: renders the setup dialog's three pages with an
+// NWS service and the Location page after a search for a Washington ZIP code;
+// with --dark under a dark palette, into files named dark-*.png.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "service/DataMod.h"
 #include "service/WxService.h"
 #include "setup/WxSetup.h"
+#include "DarkPalette.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ private:
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const bool dark = argc > 2 && QLatin1String(argv[2]) == QLatin1String("--dark");
+    if (dark) UseDarkPalette();
     TData data("");
     TIniSettings ini;
     RegisterNwsService(ini);
@@ -64,7 +68,7 @@ int main(int argc, char **argv) {
 
     auto grab = [&](const char *name) {
         QApplication::processEvents();
-        const QString file = out + QLatin1Char('/') + QLatin1String(name);
+        const QString file = out + QLatin1Char('/') + (dark ? QStringLiteral("dark-") : QString()) + QLatin1String(name);
         const bool ok = dlg.grab().save(file);
         std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.toLocal8Bit().constData());
     };

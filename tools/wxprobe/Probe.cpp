@@ -113,19 +113,19 @@ TProbeSite::TProbeSite() {
     fs::create_directories(docs_, ec);
     fs::create_directories(root_ + "data", ec);
     // The service's cache goes to a private profile, never the user's.
-    if (const char *old = std::getenv("XDG_DATA_HOME")) {
+    if (const char *old = std::getenv("XDG_CACHE_HOME")) {
         hadXdg_ = true;
         oldXdg_ = old;
     }
-    ::setenv("XDG_DATA_HOME", (root_ + "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root_ + "data").c_str(), 1);
 }
 
 TProbeSite::~TProbeSite() {
     if (server_) server_->Stop();
     server_.reset();
     ClearServerOverrides();
-    if (hadXdg_) ::setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (hadXdg_) ::setenv("XDG_CACHE_HOME", oldXdg_.c_str(), 1);
+    else ::unsetenv("XDG_CACHE_HOME");
     std::error_code ec;
     if (!root_.empty()) fs::remove_all(root_, ec);
 }
