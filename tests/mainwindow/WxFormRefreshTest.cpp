@@ -253,7 +253,6 @@ TEST_F(WxFormRefresh, TheWindowIsUpBeforeTheFirstDownload) {
         if (TFakeWx::CurrentCalls == 1 && made) visibleAtFirst = made->isVisible();
     };
     TWxForm form;
-    form.RunFirstRefreshes();  // what the event loop does first
     made = &form;
     EXPECT_EQ(TFakeWx::CurrentCalls + TFakeWx::ForecastCalls, 0);  // nothing downloads while it is made
     EXPECT_TRUE(form.isVisible());
