@@ -653,6 +653,9 @@ TEST_F(SetupRunTest, OkRefreshesExactlyWhatChanged) {
 // The login check shows whether the autostart entry exists and changes it
 // only on OK; the entry starts this program in the tray.
 TEST_F(SetupTest, StartAtLoginWritesTheAutostartEntryOnOk) {
+    ini.WriteString("Service0", "Location", "KDCA");
+    ini.WriteString("Service0", "Latitude", "38.86");
+    ini.WriteString("Service0", "Longitude", "-77.03");
     ini.WriteInteger("Service0", "Radar", 24);
     LoadService();
     const std::string entry = AutostartFilePath();
