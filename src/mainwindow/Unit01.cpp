@@ -799,6 +799,11 @@ void TWxForm::retranslateShownTexts() {
         return q(v.empty() ? builtIn : v);
     });
     if (service_ && ForecastStrip && service_->Forecasts().Count() > 0) ShowForecast(false);
+    // The language's caption here is a template for the forecast's time: never show its "%s".
+    if (glForecastTime && glForecastTime->text().contains(QLatin1String("%s"))) {
+        glForecastTime->clear();
+        if (pageIndex_ == 0) updateStatusForCurrent();
+    }
 }
 
 void TWxForm::updatePageTitle() {

@@ -28,6 +28,7 @@
 #include "lang/LangDlg.h"
 #include "lang/LangTable.h"
 #include "lang/ResourceMap.h"
+#include "lang/StringKeys.h"
 #include "mainwindow/PrintPreview.h"
 #include "mainwindow/Unit01.h"
 #include "platform/Clock.h"
@@ -204,6 +205,8 @@ protected:
         ClearMsgQueue();
         Clock::UseSystem();
         SetProgramPath("");
+        LanguageTable().Clear();  // the next tests start in the built-in English
+        ResetStringKeys();
     }
     TempProfile profile;
     TReplayServer server{std::string(TOLVU_SOURCE_DIR) + "/data/demo/nws"};

@@ -103,6 +103,7 @@ TEST_F(WxFormSetup, FrenchReachesTheWindowAndIsRemembered) {
     EXPECT_EQ(form.glTitle->text(), QString::fromUtf8("Météo actuelle"));
     EXPECT_EQ(form.iLanguage->Caption(), "FRA");
     EXPECT_TRUE(form.iLanguage->toolTip().startsWith(QString::fromUtf8("français")));
+    EXPECT_FALSE(form.glForecastTime->text().contains("%s"));  // the caption is only a template
 
     // An unknown code changes nothing.
     EXPECT_FALSE(form.LoadLanguage("XXX"));

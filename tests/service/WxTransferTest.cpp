@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <httplib.h>
 
 #include <atomic>
@@ -480,7 +483,8 @@ TEST_F(WxTransfer, LocalWriteFailureNamesTheFileAndTheReason) {
         setrlimit(RLIMIT_FSIZE, &lim);
         const bool refused = !svc->DownloadToFile(http.Url("/big.xml"), "Cache\\", "NWSCurrent.xml");
         const std::string fault = failed.empty() ? std::string() : LocalFaultText(failed.back());
-        const bool named = fault.rfind("cannot write " + target + ": File too large", 0) == 0;
+        // The reason in the user's language, as the C library words it.
+        const bool named = fault.rfind("cannot write " + target + ": " + std::strerror(EFBIG), 0) == 0;
         _exit(refused && named && !FileExists(target) ? 0 : 1);
     }
     int status = 0;
