@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -22,6 +23,9 @@ namespace {
 constexpr const char *kFolder = "Cache\\Images\\RainViewer\\";
 constexpr const char *kMapsFile = "weather-maps.json";
 constexpr const char *kMapsPath = "/public/weather-maps.json";
+// A loop plays the newest frames only: their 72 tiles and the list stay below
+// the public server's 100 requests a minute even on a first Animate.
+constexpr int kLoopFrames = 8;
 
 const QColor kSea(0xc6, 0xd6, 0xe4), kLand(0xee, 0xee, 0xe4), kBorder(0x84, 0x8c, 0x98);
 
@@ -225,11 +229,12 @@ bool TRainViewerRxImages::Prepare(bool all) {
 
     std::vector<TRainViewerFrame> next;
     if (all) {
-        const int count = int(maps_.Frames.size());
+        const int first = std::max(0, int(maps_.Frames.size()) - kLoopFrames);
+        const int count = int(maps_.Frames.size()) - first;
         const bool progress = ProgressEnabled && OnWorkBegin && count > 1;
         if (progress) OnWorkBegin(*this, 0, count);
         for (int i = 0; i < count; ++i) {
-            if (FetchTiles(maps_.Frames[i])) next.push_back(maps_.Frames[i]);
+            if (FetchTiles(maps_.Frames[first + i])) next.push_back(maps_.Frames[first + i]);
             if (progress && OnWork) OnWork(*this, 0, i + 1);
         }
         if (progress && OnWorkEnd) OnWorkEnd(*this, 0);

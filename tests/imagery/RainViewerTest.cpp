@@ -276,3 +276,25 @@ TEST_F(RainViewerImagery, NoAnswerAtAllGivesNoPicture) {
     EXPECT_TRUE(target.isNull());
     EXPECT_TRUE(rx->ShownFrames().empty());
 }
+
+TEST_F(RainViewerImagery, LoopTakesTheNewestFramesWithinTheRequestBudget) {
+    std::vector<std::pair<int, std::string>> list;
+    for (int i = 0; i < 10; ++i) {
+        list.push_back({1790925600 + 600 * i, "/v2/radar/f" + std::to_string(i)});
+        PutFrame(list.back().second);
+    }
+    PutMaps(list);
+    QImage target;
+    auto rx = Make(target);
+    rx->SetImageName("Radar around the place");
+    rx->FindOption("Animate")->Checked = true;  // what the Animate box sets before the loop runs
+    rx->LoadFrames(rx->ImageName());
+    ASSERT_EQ(rx->ShownFrames().size(), 8u);
+    EXPECT_EQ(rx->ShownFrames().front().Path, "/v2/radar/f2");
+    EXPECT_EQ(rx->ShownFrames().back().Path, "/v2/radar/f9");
+    EXPECT_EQ(rx->FrameCount(), 8);
+    int tiles = 0;
+    for (const std::string &r : server->Requests()) tiles += r.find("/256/6/") != std::string::npos;
+    EXPECT_EQ(tiles, 8 * 9);  // the still's tiles are not asked for again
+    EXPECT_EQ(server->Hits(RainViewerTileUrl("", "/v2/radar/f1", 6, view.TileX, view.TileY)), 0);
+}
