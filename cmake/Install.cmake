@@ -13,7 +13,7 @@ install(FILES ${TOLVU_STAGE}/Station.dat ${TOLVU_STAGE}/Zone.dat ${TOLVU_STAGE}/
         DESTINATION ${TOLVU_DATA_INSTALL_DIR})
 # The art build may fall back to fewer pictures; install what it made.
 install(FILES ${TOLVU_STAGE}/Services.rcc DESTINATION ${TOLVU_DATA_INSTALL_DIR} OPTIONAL)
-foreach(folder Lang Sound Images Help)
+foreach(folder Lang Sound Images Help Maps)
   install(DIRECTORY ${TOLVU_STAGE}/${folder} DESTINATION ${TOLVU_DATA_INSTALL_DIR} OPTIONAL)
 endforeach()
 

@@ -66,6 +66,8 @@ public:
     // Whether the options window has something to offer for the pictures
     // under this filter (the map layers of a local NWS site by default).
     virtual bool HasExtendedOptions(const std::string &filterName);
+    // What a reader is told about the picture beyond its name (the time it shows); may be empty.
+    virtual std::string PictureCaption() const { return {}; }
 
     // ---- plain operations ----
     void SetTargetPicture(QImage *picture);

@@ -342,7 +342,9 @@ void TImageryView::RefreshImageryView() {
         const QString when = QString::fromStdString(FormatDateTime("mmmmm dd, h:nn AM/PM", Clock::Now()));
         if (OnCurrentTime) OnCurrentTime(TabCaption + ": " + when + ' ');
         // A reader hears which picture it is and when it was fetched.
-        FWxImage->setAccessibleDescription(dblImages->currentText() + QStringLiteral(", ") + when);
+        const std::string shows = images_->PictureCaption();
+        FWxImage->setAccessibleDescription(dblImages->currentText() + QStringLiteral(", ") +
+                                           (shows.empty() ? when : QString::fromStdString(shows) + QStringLiteral(", ") + when));
         if (isVisible()) FWxImage->ZoomToRect(QRect(QPoint(0, 0), FWxImage->Picture().size()));
         FWxImage->update();
     } else if (OnTabVisible) {

@@ -906,11 +906,12 @@ void TWxForm::LoadService() {
             if (Data) {
                 try {
                     TDataSet &options = Data->OptionSet();
-                    // The live NWS service's pictures are service 2's; its icons keep the NWS names, as
-                    // Open-Meteo's do (it has no image sets of the table's).
+                    // The live NWS service's pictures are service 2's, Open-Meteo's service 3's; their
+                    // icons keep the NWS names.
                     const bool live = LowerCase(name) == "nwsapi", world = LowerCase(name) == "openmeteo";
                     Data->SetConditionService(live || world ? 0 : -1);
-                    if (!world && options.Locate("Key", TValue(int64_t(live ? 2 : isNwsName(name) ? 0 : 1)))) {
+                    const int row = world ? 3 : live ? 2 : isNwsName(name) ? 0 : 1;
+                    if (options.Locate("Key", TValue(int64_t(row)))) {
                         const TValue filterKey = options.Value("Filter");
                         if (Data->FilterSet().Locate("Key", filterKey)) {
                             Data->ImageSet().SetFilter(Data->FilterSet().AsString("Filter"));

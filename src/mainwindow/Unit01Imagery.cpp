@@ -1,12 +1,15 @@
 // The main window's Imagery page: the active service's imagery component, the
 // options window and the radar choice stored in the settings.
 #include <QTimer>
+#include <charconv>
+#include <cmath>
 
 #include "controls/GrphCtrls.h"
 #include "imagery/AcuRxImages.h"
 #include "imagery/ImgOptions.h"
 #include "imagery/NWSApiRxImages.h"
 #include "imagery/NWSRxImages.h"
+#include "imagery/RainViewerRxImages.h"
 #include "mainwindow/ImageryView.h"
 #include "mainwindow/Unit01.h"
 #include "nwsapi/NWSApiService.h"
@@ -98,6 +101,19 @@ void TWxForm::LoadImagery(const std::string &serviceName) {
         };
         rxImages_ = img;
         nws = false;  // no warnings layer, so no legend for it
+    } else if (name == "openmeteo") {
+        auto *img = new TRainViewerRxImages();
+        img->PlaceSource = [this](double &lat, double &lon) {
+            if (!service_) return false;
+            auto number = [](const std::string &text, double &v) {
+                const std::string s = TCustomWxService::NormalizeCoordinate(text);
+                const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+                return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+            };
+            return number(service_->GetLatitude(), lat) && number(service_->GetLongitude(), lon);
+        };
+        rxImages_ = img;
+        nws = false;
     } else if (name == "acu") {
         rxImages_ = new TAcuRxImages(Data);
         nws = false;

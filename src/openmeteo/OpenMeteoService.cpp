@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/IniSettings.h"
+#include "imagery/RainViewer.h"
 #include "lang/LangTable.h"
 #include "nwsapi/NWSApiJson.h"
 #include "nwsapi/SunMoon.h"
@@ -379,6 +380,12 @@ void TOpenMeteoService::DoSettingsChanged() {
         storing_ = false;
     }
     TCustomWxService::DoSettingsChanged();
+}
+
+int TOpenMeteoService::GetRadarIndex() {
+    if (sectionAvailable() && settings_->ReadInteger(SectionName(), "Radar", 0) == 0)
+        settings_->WriteInteger(SectionName(), "Radar", kWorldRadarKey);
+    return TCustomWxService::GetRadarIndex();
 }
 
 std::string TOpenMeteoService::coordinate(const std::string &text) const {

@@ -114,6 +114,9 @@ public:
     std::string GetObservationTime() override;
     std::string GetForecastTime() override { return forecastTime_; }
     int GetMaxDays() override { return 14; }
+    // The radar mosaic around the place until another picture is chosen; the
+    // choice is stored under Radar as the other services store theirs.
+    int GetRadarIndex() override;
     std::string GetWebPageURL() override;
     std::string GetLinkURL() override { return GetWebPageURL(); }
     std::string GetHistoryURL() override { return GetWebPageURL(); }

@@ -1,5 +1,7 @@
 #include "service/DataMod.h"
 
+#include "imagery/RainViewer.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -1197,6 +1199,9 @@ void AddImageRows(TDataSet &set)
     out.push_back({I(kLiveLocalRadarKey), I(2), S("US"), S("Local"), S(""), S(""), S("Local radar"), S("")});
     out.push_back({I(kLiveNationalRadarKey), I(2), S("US"), S("National"), S(""), S("CONUS"),
                    S("National radar mosaic"), S("")});
+    // The Open-Meteo service's radar: RainViewer's mosaic around the service's place.
+    out.push_back({I(kWorldRadarKey), I(3), S("Not Assigned"), S("Local"), S(""), S(""),
+                   S("Radar around the place"), S("")});
 
     const std::string img = ServerBase(TServer::AccuImages);
     // The surface maps live on the web site's graphics folder, not the image server.
@@ -1348,6 +1353,8 @@ void AddFilterRows(TDataSet &set)
         // those of an old image provider whose rows no service shows, so they have none.
         {36, 2, "US", "Local", "Local", "Service=2 and Region='Local'"},
         {37, 2, "US", "National", "National", "Service=2 and Region='National'"},
+        // Service 3 is the Open-Meteo service.
+        {38, 3, "Not Assigned", "Local", "Local", "Service=3 and Region='Local'"},
     };
     std::vector<std::vector<TValue>> out;
     for (const TRow &r : rows)
@@ -1360,7 +1367,8 @@ void AddOptionRows(TDataSet &set)
 {
     set.InsertRows({{S("0"), I(0), I(0), I(24), S("FTG")},
                     {S("1"), I(1), I(3), I(391), S("")},
-                    {S("2"), I(2), I(36), I(kLiveLocalRadarKey), S("")}});
+                    {S("2"), I(2), I(36), I(kLiveLocalRadarKey), S("")},
+                    {S("3"), I(3), I(38), I(kWorldRadarKey), S("")}});
 }
 
 // "user: icon, icon; user: ..." with "ra10-ra100" / "shra10-100" standing for

@@ -25,7 +25,7 @@ std::string ControlKey(const std::string &controlName) {
 }
 
 bool DefaultImageMissing(const std::string &serviceName, int radar) {
-    // Open-Meteo has no pictures of the image table to pick from.
+    // Open-Meteo's one picture, the radar around the place, is its default: nothing to ask.
     if (serviceName == "OpenMeteo") return false;
     return radar == 0 || (serviceName != "NWS" && radar < 100);
 }

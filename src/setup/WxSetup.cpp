@@ -777,7 +777,7 @@ void TWxSetupDlg::fillImageLists() {
         // The option row of the service: "0" NWS, "1" AccuWeather, "2" the live NWS service.
         TDataSet &option = d->OptionSet();
         const std::string name = UpperCase(service_->GetName());
-        const std::string row = name == "ACU" ? "1" : name == "NWSAPI" ? "2" : "0";
+        const std::string row = name == "ACU" ? "1" : name == "NWSAPI" ? "2" : name == "OPENMETEO" ? "3" : "0";
         if (!option.HasRecord() || option.AsString("Key") != row) option.Locate("Key", row);
 
         dlbRxFilter->clear();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "imagery/RainViewer.h"
 #include "lang/ResourceMap.h"
 #include "support/TestSupport.h"
 
@@ -143,7 +144,7 @@ TEST(DataSets, ShippedRows)
         {"Service=0 and Region='Local'", 149}, {"Service=0 and Region='National'", 2},
         {"Service=0 and Region='Regional'", 12}, {"Service=1", 116},
         {"Service=1 and Region='Region'", 4},  {"Service=1 and Region='State' and Country='US'", 56},
-        {"Service IS NULL", 1}, {"Service=2", 2},
+        {"Service IS NULL", 1}, {"Service=2", 2}, {"Service=3", 1},
     };
     img.SetFiltered(true);
     for (const Count &c : counts) {
@@ -152,7 +153,7 @@ TEST(DataSets, ShippedRows)
     }
 
     TDataSet &opt = data.OptionSet();
-    ASSERT_EQ(opt.RecordCount(), 3);
+    ASSERT_EQ(opt.RecordCount(), 4);
     opt.First();
     EXPECT_EQ(opt.AsString("Key"), "0");
     EXPECT_EQ(opt.AsInteger("Location"), 24);
@@ -175,7 +176,7 @@ TEST(DataSets, FilterTextsAreSqlAndCannotEscape)
         EXPECT_THROW(img.RecordCount(), TDataError) << bad;
     }
     img.SetFiltered(false);
-    EXPECT_EQ(img.RecordCount(), 507 - 227 + 2);  // + the live service's two pictures
+    EXPECT_EQ(img.RecordCount(), 507 - 227 + 3);  // + the live service's two pictures and the worldwide radar
 
     // FilterSet compares texts without case.
     TDataSet &flt = data.FilterSet();
@@ -218,6 +219,16 @@ TEST(DataSets, DetailsFollowTheCurrentOption)
     img.SetFilter(flt.AsString("Filter"));
     img.SetFiltered(true);
     EXPECT_EQ(Column(img, "Name"), std::vector<std::string>{"Local radar"});
+    img.SetFiltered(false);
+
+    // Open-Meteo: one filter, whose one picture its option row names.
+    ASSERT_TRUE(opt.Locate("Key", std::string("3")));
+    EXPECT_EQ(Column(flt, "Name"), std::vector<std::string>{"Local"});
+    EXPECT_EQ(opt.AsInteger("Location"), kWorldRadarKey);
+    ASSERT_TRUE(flt.Locate("Key", opt.Value("Filter")));
+    img.SetFilter(flt.AsString("Filter"));
+    img.SetFiltered(true);
+    EXPECT_EQ(Column(img, "Key"), std::vector<std::string>{std::to_string(kWorldRadarKey)});
     img.SetFiltered(false);
     EXPECT_FALSE(cond.Locate("Icon", std::string("skc")));
     data.SetConditionService(0);
@@ -301,7 +312,7 @@ TEST(DataSets, StoredSetsReplaceShippedRowsUnlessDamaged)
     ASSERT_EQ(data.FilterSet().RecordCount(), 1);
     EXPECT_EQ(data.FilterSet().AsString("Name"), "Advisory");
     EXPECT_EQ(data.RegionSet().RecordCount(), 6);
-    EXPECT_EQ(data.ImageSet().RecordCount(), 507 - 227 + 2);  // shipped rows: the live service's two, no third-provider rows
+    EXPECT_EQ(data.ImageSet().RecordCount(), 507 - 227 + 3);  // shipped rows: the live service's two and the worldwide radar, no third-provider rows
 }
 
 TEST(DataSets, TableFileRoundTrip)
