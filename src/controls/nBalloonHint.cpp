@@ -104,6 +104,9 @@ TBalloonHints::TBalloonHints(QWidget *form) : QObject(form) {
 TBalloonHints::~TBalloonHints() {
     destroying_ = true;
     if (filterOn_ && qApp) qApp->removeEventFilter(this);
+    // The application's balloon served the hints this component switched on;
+    // it goes with them rather than outliving the window.
+    if (filterOn_) delete TBalloonHint::Instance();
     QToolTip::setPalette(oldToolTipPalette_);
     if (gBalloonHints == this) gBalloonHints = nullptr;
 }

@@ -210,6 +210,7 @@ TEST_F(WxFormAlerts, HintsOfTheWindowShowAsBalloons) {
         EXPECT_TRUE(b->ShowHeader());
         b->hide();
     }
-    // The component went with its window.
+    // The component went with its window, and its balloon with it.
     EXPECT_EQ(TBalloonHints::Instance(), nullptr);
+    EXPECT_EQ(TBalloonHint::Instance(), nullptr);
 }
