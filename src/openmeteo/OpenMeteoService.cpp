@@ -1084,7 +1084,8 @@ TWxLocationRec TOpenMeteoService::LookupLocation(const std::string &id) {
     r.State = found->Admin1;
     r.County = found->Admin2.empty() ? "N/A" : found->Admin2;
     r.ZipCode = found->Postcodes.empty() ? "0" : found->Postcodes.front();
-    r.Extra = found->CountryCode + "|" + found->TimeZone;
+    r.Country = found->CountryCode;
+    r.Extra = found->TimeZone;
     return r;
 }
 

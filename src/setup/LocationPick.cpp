@@ -90,6 +90,7 @@ TLocationKeys PickServiceRecord(const TWxLocationRec &rec, bool extraIsSite) {
     k.CityName = known(rec.CityState).empty() ? known(rec.Name) : rec.CityState;
     k.StateCode = known(rec.State);
     k.CountyCode = known(rec.County);
+    k.CountryCode = known(rec.Country);
     if (extraIsSite) k.Site = lower(known(rec.Extra));
     return k;
 }

@@ -67,6 +67,15 @@ TEST(LocationPick, EachKindSetsItsKeysAndClearsTheRest) {
          PickServiceRecord(Rec("Washington, Pennsylvania", "cityId|330293", "40.17", "-80.24", "", "", "PA", ""),
                            false),
          {"cityId|330293", "40.17", "-80.24", "Washington, Pennsylvania", "PA", "", "", ""}},
+        // A worldwide place carries its country.
+        {"worldwide place",
+         [] {
+             TWxLocationRec r = Rec("München", "2867714", "48.1374", "11.5755", "München, Bayern", "Oberbayern",
+                                    "Bayern", "Europe/Berlin");
+             r.Country = "DE";
+             return PickServiceRecord(r, false);
+         }(),
+         {"2867714", "48.1374", "11.5755", "München, Bayern", "Bayern", "Oberbayern", "DE", ""}},
         // "N/A" is how a service says it does not know: no value.
         {"unknowns",
          PickServiceRecord(Rec("Somewhere", "X1", "1", "2", "N/A", "N/A", "N/A", "N/A"), true),

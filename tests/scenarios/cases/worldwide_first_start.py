@@ -9,7 +9,6 @@ TZ = "Europe/Berlin"
 TIMEOUT = 90
 PROFILE = "first-start"
 TRAY = "sni"
-EXPECTED_FAILURE = "the first reading after a first-start setup, and German units and weekdays, come with the setup, network and locale work"
 
 GERMAN_DAYS = ("Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag")
 
@@ -30,7 +29,16 @@ def run(s):
     s.wait_until(lambda: any(n.text == "2867714" for n in s.ui.find_all(role="text")), 15, "München's ID")
     s.ui.click(s.ui.find(role="push button", name="OK"))
 
-    # The reading arrives without waiting for a timer, in the units of a German desktop.
+    # The warning for Stadt München (not the one for Kreis Rosenheim) reaches the desktop once and
+    # brings the Advisory page up.
+    s.wait_until(lambda: asked("GET /api/v1/warnings/feeds-germany"), 30, "the warning feed")
+    s.wait_until(lambda: s.notifications(), 20, "the warning's notification")
+    s.ui.find(role="page tab", name="Warnungen", timeout=20)
+    s.ui.find(role="list item", contains="Glätte", timeout=15)
+    s.check(not s.ui.find_all(contains="Rosenheim"), "Rosenheim's warning is listed too")
+
+    # The reading came without waiting for a timer, in the units of a German desktop.
+    s.ui.click(s.ui.find(role="page tab", name="Aktuell"))
     temp = round(current["temperature_2m"])
     s.wait_until(lambda: s.ui.value("Temperature").startswith("%d°" % temp), 20, "München's temperature")
     s.check("Celsius" in s.ui.value("Temperature"), "temperature reads %r" % s.ui.value("Temperature"))
@@ -44,12 +52,5 @@ def run(s):
     s.check(settings[section]["Name"] == "OpenMeteo", "the active service is %r" % settings[section]["Name"])
     s.check(settings[section]["Location"] == "2867714" and settings[section]["CountryCode"] == "DE",
             "the place was stored as %r" % dict(settings[section]))
-
-    # The warning for Stadt München (not the one for Kreis Rosenheim) reaches the Advisory page and the desktop.
-    s.wait_until(lambda: asked("GET /api/v1/warnings/feeds-germany"), 30, "the warning feed")
-    s.ui.click(s.ui.find(role="page tab", contains="Warn", timeout=20))
-    s.ui.find(role="list item", contains="Glätte", timeout=15)
-    s.check(not s.ui.find_all(contains="Rosenheim"), "Rosenheim's warning is listed too")
-    s.wait_until(lambda: s.notifications(), 20, "the warning's notification")
     notices = [n for n in s.notifications() if "Glätte" in n["summary"] + n["body"]]
     s.check(len(notices) == 1, "the warning was announced %d times: %r" % (len(notices), s.notifications()))
