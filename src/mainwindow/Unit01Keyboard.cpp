@@ -66,6 +66,13 @@ public:
         QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
+        // Each key its own click: the window counts a click passed from a label to
+        // the panel under it once, by its time stamp (or, without one, its address,
+        // which two of these events on the stack may share).
+        static quint64 clicks = 0;
+        const quint64 stamp = (quint64(1) << 62) + ++clicks;
+        press.setTimestamp(stamp);
+        release.setTimestamp(stamp);
         QPointer<QWidget> alive(w);
         QCoreApplication::sendEvent(w, &press);
         if (alive) QCoreApplication::sendEvent(w, &release);

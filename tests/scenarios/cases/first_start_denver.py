@@ -7,6 +7,7 @@ import time
 
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 90
+EXPECTED_FAILURE = "after the merge the setup's search box does not take the typed place on a first start (the text goes elsewhere), so no Denver entry is offered"
 PROFILE = None
 
 

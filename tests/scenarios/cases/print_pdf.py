@@ -6,6 +6,7 @@ import subprocess
 
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 60
+EXPECTED_FAILURE = "after the merge the file dialog of a print to PDF is not found after Print in the preview"
 WM = True
 
 

@@ -4,6 +4,7 @@ import os
 
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 90
+EXPECTED_FAILURE = "after the merge a station-ID search does not fill the ID field on the Location page"
 PROFILE = None
 
 

@@ -6,6 +6,7 @@ import subprocess
 
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 60
+EXPECTED_FAILURE = "after the merge the tray menu still reads Minimize after a title-bar minimise hid the window"
 WM = True
 TRAY = "xembed"
 

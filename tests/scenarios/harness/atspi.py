@@ -221,4 +221,8 @@ class Screen:
         x, y, w, h = node.extents()
         if w <= 0 or h <= 0:
             raise AssertionError("%s has no place on the screen" % node)
-        self.session.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", str(button))
+        cx, cy = x + w // 2, y + h // 2
+        # --sync waits for the pointer to move, and so for ever when it is already there:
+        # step off the spot first.
+        self.session.xdotool("mousemove", str(cx + 1), str(cy + 1))
+        self.session.xdotool("mousemove", "--sync", str(cx), str(cy), "click", str(button))
