@@ -7,7 +7,6 @@ import time
 
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 90
-EXPECTED_FAILURE = "after the merge the setup's search box does not take the typed place on a first start (the text goes elsewhere), so no Denver entry is offered"
 PROFILE = None
 
 
@@ -18,11 +17,11 @@ def point_servers_at_replay(s):
         s.set_setting("Servers", key, base)
     for key in ("AccuData", "AccuWeb", "AccuIcons", "AccuImages"):
         s.set_setting("Servers", key, base + "/accu")
-    s.set_setting("Servers", "Update", base + "/update")
+    s.set_setting("Servers", "Update", base + "/quiet")
 
 
 def search(s, text):
-    box = s.ui.find(name="City, Postal Code or State", timeout=20)
+    box = s.ui.find(role="combo box", name="City, Postal Code or State", timeout=20)
     s.ui.click(box)
     s.key("ctrl+a")
     s.xdotool("type", "--delay", "20", text)
@@ -48,11 +47,16 @@ def run(s):
     # No default weather picture yet: the setup asks once.
     s.ui.click(s.ui.find(role="push button", name="No", timeout=15))
     answered = time.monotonic()
+    s.wait_until(lambda: "GET /stations/KDEN/observations/latest" in s.server.requests(), 10,
+                 "KDEN's observation asked for after the setup")
+    took = time.monotonic() - answered
+    s.check(took <= 5, "the first conditions were asked for %.1f s after the setup" % took)
+    # The place's advisories bring their page up; the conditions are on the Current page.
+    s.wait_until(lambda: any(r.startswith("GET /alerts/active") for r in s.server.requests()), 15, "the alerts")
+    s.ui.find(role="list item", name="Wind Advisory", timeout=15)
+    s.ui.click(s.ui.find(role="page tab", name="Current"))
     want = "%d° Fahrenheit" % temp_f
     s.wait_until(lambda: s.ui.value("Temperature", timeout=1) == want, 10, "KDEN's temperature on the Current page")
-    took = time.monotonic() - answered
-    s.check(took <= 5, "the first conditions took %.1f s after the setup" % took)
-    s.check("GET /stations/KDEN/observations/latest" in s.server.requests(), "KDEN's observation was never asked for")
 
     loc = s.settings()[s.settings()["Service"]["Default"]]
     got = {k: loc.get(k, "") for k in ("Location", "Latitude", "Longitude", "CityName", "StateCode", "CountyCode",

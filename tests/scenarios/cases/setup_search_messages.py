@@ -4,7 +4,6 @@ import os
 
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 90
-EXPECTED_FAILURE = "after the merge a station-ID search does not fill the ID field on the Location page"
 PROFILE = None
 
 
@@ -31,7 +30,7 @@ def run(s):
     s.launch()
     s.ui.find(role="dialog", name="Weather Setup", timeout=40)
     # Found once: clicked again by where it stands.
-    box = s.ui.find(name="City, Postal Code or State", timeout=20)
+    box = s.ui.find(role="combo box", name="City, Postal Code or State", timeout=20)
     search(s, box, "KDCA")
     s.wait_until(lambda: s.ui.value("ID") == "KDCA", 15, "KDCA as the location")
 
