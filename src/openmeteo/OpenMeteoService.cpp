@@ -525,7 +525,14 @@ bool TOpenMeteoService::LoadForecast(const std::string &text) {
     if (!ReadForecast(text, r)) return false;
     reply_ = std::move(r);
     hasReading_ = reply_.HasCurrent;
-    forecastTime_ = DateTimeToStr(Clock::Now());
+    // When it was read, as the status bar reads forecast times: XML Schema text in UTC.
+    int y, mo, d, h, mi, sec, ms;
+    const TDateTime utc = Clock::NowUTC();
+    DecodeDate(utc, y, mo, d);
+    DecodeTime(utc, h, mi, sec, ms);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, mo, d, h, mi, sec);
+    forecastTime_ = stamp;
     FillForecasts();
     return true;
 }
