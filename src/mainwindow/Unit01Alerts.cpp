@@ -264,6 +264,8 @@ void TWxForm::OpenAdvisory(const std::string &identity) {
     if (AlertNotification.Running()) DoDurationTimer(TAlertNotification::ecMousePress);
     if (!service_ || !service_->Alerts()) return;
     nPageControl->setTabVisible(1, true);
+    // The user's pick, also for a list rebuilt meanwhile (the click may come in while a poll runs).
+    SelectedAlertIdentity = identity;
     if (pageIndex_ != 1) nPageControl->setCurrentIndex(1);
     selectAlert(identity);
 }
