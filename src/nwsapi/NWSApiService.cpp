@@ -33,8 +33,6 @@ namespace {
 const char *const kCacheSub = "NWSApi";
 const char *const kPointPrefix = "points";
 constexpr double kStaleDays = 2.0 / 24.0;
-constexpr int kFirstRetrySeconds = 30;
-constexpr int kMaxRetrySeconds = 600;
 
 
 std::string roundText(double v) { return std::to_string(static_cast<long>(std::lround(v))); }
@@ -392,45 +390,19 @@ void TNWSApiService::reportOnce(const std::string &message) {
 }
 
 void TNWSApiService::failed(TKind kind, const std::string &message) {
-    TRetry &r = retry_[static_cast<int>(kind)];
-    ++r.Failures;
     // A point the API does not cover will not start working by asking again.
-    if (lastProblem_.Kind() == "InvalidPoint") {
-        r.At = 0;
-    } else {
-        int delay = lastRetryAfter_;
-        if (delay <= 0) delay = kFirstRetrySeconds << std::min(r.Failures - 1, 5);
-        delay = std::min(delay, kMaxRetrySeconds);
-        r.At = Clock::Now() + delay / 86400.0;
-    }
+    retries_.Failed(static_cast<int>(kind), lastRetryAfter_, lastProblem_.Kind() == "InvalidPoint");
     reportOnce(message);
 }
 
 void TNWSApiService::succeeded(TKind kind) {
-    retry_[static_cast<int>(kind)] = TRetry{};
+    retries_.Succeeded(static_cast<int>(kind));
     reported_ = false;
 }
 
-TDateTime TNWSApiService::NextRetryTime() const {
-    TDateTime best = 0;
-    for (const TRetry &r : retry_)
-        if (r.At > 0 && (best == 0 || r.At < best)) best = r.At;
-    return best;
-}
+TDateTime TNWSApiService::NextRetryTime() const { return retries_.Next(); }
 
-void TNWSApiService::RunDueRetries() {
-    const TDateTime now = Clock::Now();
-    for (int k = 0; k < static_cast<int>(TKind::Count); ++k) {
-        if (retry_[k].At <= 0 || retry_[k].At > now) continue;
-        retry_[k].At = 0;
-        switch (static_cast<TKind>(k)) {
-        case TKind::Current: RefreshCurrent(); break;
-        case TKind::Forecast: RefreshForecast(); break;
-        case TKind::Alerts: RefreshAlerts(); break;
-        case TKind::Count: break;
-        }
-    }
-}
+void TNWSApiService::RunDueRetries() { retries_.RunDue(*this); }
 
 // ---- point and stations ----
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "nwsapi/NWSApiJson.h"
+#include "service/RetrySchedule.h"
 #include "service/WxService.h"
 
 class TIniSettings;
@@ -138,7 +139,7 @@ public:
     const NWSApi::TProblem &LastProblem() const { return lastProblem_; }
 
     // Retries after failures: when the next one is due (local time), 0 when none.
-    TDateTime RetryTime(TKind kind) const { return retry_[static_cast<int>(kind)].At; }
+    TDateTime RetryTime(TKind kind) const { return retries_.At(static_cast<int>(kind)); }
     TDateTime NextRetryTime() const override;
     // Runs the refreshes whose retry is due now.
     void RunDueRetries() override;
@@ -168,10 +169,6 @@ public:
     bool LoadUsno(const std::string &text);      // sunrise, sunset and phase for the local date
 
 private:
-    struct TRetry {
-        int Failures = 0;
-        TDateTime At = 0;
-    };
     enum class TFetch { Fresh, Cached, Failed };
 
     // GET with the cache: a fresh copy on disk is used as it is; an older one
@@ -207,5 +204,5 @@ private:
     NWSApi::TProblem lastProblem_;
     int lastRetryAfter_ = 0;  // seconds the server asked for, 0 when none
     bool reported_ = false;
-    TRetry retry_[static_cast<int>(TKind::Count)];
+    TRetrySchedule retries_;
 };

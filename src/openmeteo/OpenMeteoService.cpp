@@ -26,8 +26,6 @@ const char *const kOpenMeteoDisplayName = "Open-Meteo (worldwide)";
 namespace {
 
 constexpr double kStaleDays = 2.0 / 24.0;
-constexpr int kFirstRetrySeconds = 30;
-constexpr int kMaxRetrySeconds = 600;
 // Current conditions and forecast come from one reply; a second refresh within
 // this time reads it again instead of asking the server twice.
 constexpr double kReuseDays = 60.0 / 86400.0;
@@ -462,7 +460,7 @@ bool TOpenMeteoService::fetch(const std::string &url, std::string &body) {
     int seconds = 0;
     if (!retryAfter.empty() &&
         std::from_chars(retryAfter.data(), retryAfter.data() + retryAfter.size(), seconds).ec == std::errc())
-        lastRetryAfter_ = std::clamp(seconds, 0, kMaxRetrySeconds);
+        lastRetryAfter_ = std::clamp(seconds, 0, TRetrySchedule::kMaxSeconds);
     std::string reason;
     if (r.Delivered() && !text.empty() && !ReadError(text, reason)) {
         body = std::move(text);
@@ -478,12 +476,7 @@ bool TOpenMeteoService::fetch(const std::string &url, std::string &body) {
 }
 
 void TOpenMeteoService::failed(TKind kind, const std::string &message) {
-    TRetry &r = retry_[static_cast<int>(kind)];
-    ++r.Failures;
-    int delay = lastRetryAfter_;
-    if (delay <= 0) delay = kFirstRetrySeconds << std::min(r.Failures - 1, 5);
-    delay = std::min(delay, kMaxRetrySeconds);
-    r.At = Clock::Now() + delay / 86400.0;
+    retries_.Failed(static_cast<int>(kind), lastRetryAfter_);
     if (!reported_) {
         reported_ = true;
         LogFailure(message);
@@ -491,30 +484,13 @@ void TOpenMeteoService::failed(TKind kind, const std::string &message) {
 }
 
 void TOpenMeteoService::succeeded(TKind kind) {
-    retry_[static_cast<int>(kind)] = TRetry{};
+    retries_.Succeeded(static_cast<int>(kind));
     reported_ = false;
 }
 
-TDateTime TOpenMeteoService::NextRetryTime() const {
-    TDateTime best = 0;
-    for (const TRetry &r : retry_)
-        if (r.At > 0 && (best == 0 || r.At < best)) best = r.At;
-    return best;
-}
+TDateTime TOpenMeteoService::NextRetryTime() const { return retries_.Next(); }
 
-void TOpenMeteoService::RunDueRetries() {
-    const TDateTime now = Clock::Now();
-    for (int k = 0; k < static_cast<int>(TKind::Count); ++k) {
-        if (retry_[k].At <= 0 || retry_[k].At > now) continue;
-        retry_[k].At = 0;
-        switch (static_cast<TKind>(k)) {
-        case TKind::Current: RefreshCurrent(); break;
-        case TKind::Forecast: RefreshForecast(); break;
-        case TKind::Alerts: RefreshAlerts(); break;
-        case TKind::Count: break;
-        }
-    }
-}
+void TOpenMeteoService::RunDueRetries() { retries_.RunDue(*this); }
 
 // ---- forecast reply ----
 

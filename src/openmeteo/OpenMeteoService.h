@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "openmeteo/OpenMeteoJson.h"
+#include "service/RetrySchedule.h"
 #include "service/WxService.h"
 
 class TIniSettings;
@@ -178,16 +179,12 @@ public:
     static bool AreaMatches(const std::string &areaDesc, const std::vector<std::string> &regions);
 
     // Retries after failures.
-    TDateTime RetryTime(TKind kind) const { return retry_[static_cast<int>(kind)].At; }
+    TDateTime RetryTime(TKind kind) const { return retries_.At(static_cast<int>(kind)); }
     TDateTime NextRetryTime() const override;
     void RunDueRetries() override;
     const std::string &LastError() const { return lastError_; }
 
 private:
-    struct TRetry {
-        int Failures = 0;
-        TDateTime At = 0;
-    };
     bool fetch(const std::string &url, std::string &body);
     bool refreshReply(TKind kind);
     void failed(TKind kind, const std::string &message);
@@ -209,7 +206,7 @@ private:
     std::string lastError_;
     int lastRetryAfter_ = 0;
     bool reported_ = false;
-    TRetry retry_[static_cast<int>(TKind::Count)];
+    TRetrySchedule retries_;
     TOpenMeteoTexts texts_;
     bool storing_ = false;
 };
