@@ -1746,11 +1746,6 @@ int TWxForm::OpenLink(const std::string &target) {
     return ShellOpen(target) ? 42 : 0;
 }
 
-int TWxForm::OpenFile(const std::string &path) {
-    if (QCoreApplication::closingDown() || closing_ || !FileExists(path)) return 2;
-    return ShellOpen(path) ? 42 : 0;
-}
-
 std::string TWxForm::imageryPage() const { return Hooks.ImagerySourcePage ? Hooks.ImagerySourcePage() : ""; }
 
 void TWxForm::ServiceOpenURL() {
