@@ -803,8 +803,12 @@ std::string TOpenMeteoService::GetWindText() {
 
 std::string TOpenMeteoService::GetObservationTime() {
     if (!hasReading_ || reply_.CurrentTime == 0) return TCustomWxService::GetObservationTime();
-    std::string t = DateTimeToStr(reply_.CurrentTime);
-    if (!reply_.TimeZoneAbbreviation.empty()) t += " " + reply_.TimeZoneAbbreviation;
+    // The status bar's room: date and minutes; the place's zone only when the
+    // computer keeps another one.
+    std::string t = FormatDateTime("ddddd t", reply_.CurrentTime);
+    const TDateTime utc = reply_.CurrentTime - reply_.UtcOffsetSeconds / 86400.0;
+    const bool sameZone = std::fabs(UTCToLocal(utc) - reply_.CurrentTime) < 0.5 / 1440.0;
+    if (!reply_.TimeZoneAbbreviation.empty() && !sameZone) t += " " + reply_.TimeZoneAbbreviation;
     if (ReadingStale()) t += " (" + texts().Text(TOpenMeteoTexts::kStale) + ")";
     return t;
 }

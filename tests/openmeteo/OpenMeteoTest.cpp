@@ -104,6 +104,12 @@ TEST(OpenMeteoCurrent, NightPictureAndStaleMarkFollowThePlacesClock) {
     Clock::Set(EncodeDate(2026, 7, 27) + EncodeTime(0, 30, 0));
     EXPECT_TRUE(o.svc->ReadingStale());
     Clock::UseSystem();
+    // The reading's time in the place's clock, named only while the computer keeps another zone.
+    const std::string shown = o.svc->GetObservationTime();
+    EXPECT_EQ(shown.substr(0, shown.find(" (")), "7/26/2026 11:00 PM GMT+2");
+    ZoneGuard copenhagen("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(o.svc->GetObservationTime().substr(0, 18), "7/26/2026 11:00 PM");
+    EXPECT_EQ(o.svc->GetObservationTime().find("GMT"), std::string::npos);
 }
 
 TEST(OpenMeteoForecast, TwelveHourPeriodsFromTheHourlyValuesInThePlacesTime) {
