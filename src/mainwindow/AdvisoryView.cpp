@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <utility>
@@ -21,6 +22,23 @@ namespace {
 QString q(const std::string &s) { return QString::fromStdString(s); }
 constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kHeadlineMax = 52, kHeadlineCut = 53;
+
+// A link longer than its line shows its start and end with "…" between, and
+// the whole address as its hint; text(), the click and a reader keep it whole.
+class TLinkLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+        setToolTip(shown == text() ? QString() : text());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(area, int(alignment()), shown);
+    }
+};
 }  // namespace
 
 QString AdvisoryHeadline(const QString &upperHeadline) {
@@ -66,7 +84,7 @@ TAdvisoryView::TAdvisoryView(QWidget *parent) : QWidget(parent) {
     gLabel12->setProperty("resourceName", QStringLiteral("glExpireTime"));
     glExpires = new QLabel(QStringLiteral("0"), this);
     glExpires->setObjectName("glExpires");
-    glAlertLink = new QLabel(QString::fromLatin1(kNoAdvisoryLink), this);
+    glAlertLink = new TLinkLabel(QString::fromLatin1(kNoAdvisoryLink), this);
     glAlertLink->setObjectName("glAlertLink");
     glAlertLink->setCursor(Qt::PointingHandCursor);
     glHeadline = new QLabel(QStringLiteral("INFORMATION"), this);
