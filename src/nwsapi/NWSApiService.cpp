@@ -323,16 +323,7 @@ TNWSApiService::TFetch TNWSApiService::fetch(const std::string &url, std::string
     ex.UserAgent = NwsApiUserAgent();
     ex.Headers.push_back("Accept: application/geo+json");
     if (cached && !lastModified.empty()) ex.Headers.push_back("If-Modified-Since: " + lastModified);
-    THttpOptions opt;
-    opt.OnBegin = [this](std::int64_t n) {
-        if (OnWorkBegin) OnWorkBegin(*this, TWorkMode::Read, n);
-    };
-    opt.OnWork = [this](std::int64_t n) {
-        if (OnWork) OnWork(*this, TWorkMode::Read, n);
-    };
-    opt.OnEnd = [this] {
-        if (OnWorkEnd) OnWorkEnd(*this, TWorkMode::Read);
-    };
+    THttpOptions opt = ReadProgressOptions();
     std::string text;
     THttpResult r = HttpGetExchange(url, text, ex, opt);
     lastRetryAfter_ = std::max(0, std::atoi(HttpHeaderValue(ex.ReplyHeaders, "Retry-After").c_str()));

@@ -463,16 +463,7 @@ bool TOpenMeteoService::fetch(const std::string &url, std::string &body) {
     THttpExchange ex;
     ex.UserAgent = std::string("Tolvu/") + TOLVU_VERSION_TEXT;
     ex.Headers.push_back("Accept: application/json");
-    THttpOptions opt;
-    opt.OnBegin = [this](std::int64_t n) {
-        if (OnWorkBegin) OnWorkBegin(*this, TWorkMode::Read, n);
-    };
-    opt.OnWork = [this](std::int64_t n) {
-        if (OnWork) OnWork(*this, TWorkMode::Read, n);
-    };
-    opt.OnEnd = [this] {
-        if (OnWorkEnd) OnWorkEnd(*this, TWorkMode::Read);
-    };
+    THttpOptions opt = ReadProgressOptions();
     std::string text;
     const THttpResult r = HttpGetExchange(url, text, ex, opt);
     const std::string retryAfter = HttpHeaderValue(ex.ReplyHeaders, "Retry-After");

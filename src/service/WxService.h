@@ -246,6 +246,8 @@ public:
     std::function<void(TCustomWxService &, int count)> OnSearchDone;
 
 protected:
+    // Transfer options that report a download's progress through OnWorkBegin/OnWork/OnWorkEnd.
+    THttpOptions ReadProgressOptions();
     // Records why url gave nothing and reports it through LogFailure.
     void ReportTransferFailure(const std::string &url, const THttpResult &r,
                                TTransferKind kind = TTransferKind::Document);

@@ -149,16 +149,7 @@ bool TCustomWxService::DownloadToFile(const std::string &url, const std::string 
         LogFailure(url + " : cannot create " + NativePath(folder));
         return false;
     }
-    THttpOptions opt;
-    opt.OnBegin = [this](std::int64_t n) {
-        if (OnWorkBegin) OnWorkBegin(*this, TWorkMode::Read, n);
-    };
-    opt.OnWork = [this](std::int64_t n) {
-        if (OnWork) OnWork(*this, TWorkMode::Read, n);
-    };
-    opt.OnEnd = [this] {
-        if (OnWorkEnd) OnWorkEnd(*this, TWorkMode::Read);
-    };
+    THttpOptions opt = ReadProgressOptions();
     opt.Kind = subFolder.compare(0, 7, "Images\\") == 0 ? TTransferKind::Picture : TTransferKind::Document;
     THttpResult r = HttpGetToFile(url, folder + name, opt);
     if (r.Failed()) {
@@ -189,8 +180,7 @@ bool TCustomWxService::DownloadToList(const std::string &url, const std::string 
     return true;
 }
 
-bool TCustomWxService::PostForm(const std::string &url, std::vector<std::string> &list) {
-    if (!connected_) return false;
+THttpOptions TCustomWxService::ReadProgressOptions() {
     THttpOptions opt;
     opt.OnBegin = [this](std::int64_t n) {
         if (OnWorkBegin) OnWorkBegin(*this, TWorkMode::Read, n);
@@ -201,6 +191,12 @@ bool TCustomWxService::PostForm(const std::string &url, std::vector<std::string>
     opt.OnEnd = [this] {
         if (OnWorkEnd) OnWorkEnd(*this, TWorkMode::Read);
     };
+    return opt;
+}
+
+bool TCustomWxService::PostForm(const std::string &url, std::vector<std::string> &list) {
+    if (!connected_) return false;
+    THttpOptions opt = ReadProgressOptions();
     std::string body;
     THttpResult r = HttpPostForm(url, list, body, opt);
     if (r.Failed()) {
