@@ -23,6 +23,7 @@
 
 #include "ReplayServer.h"
 #include "service/HttpClient.h"
+#include "service/TransferWait.h"
 
 namespace {
 const QEvent::Type kProbe = static_cast<QEvent::Type>(QEvent::User + 7);
@@ -120,7 +121,7 @@ BENCHMARK(BM_IdleLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 static void BM_StalledReplyLatency(benchmark::State &state) {
     app();
     InitTransfers();  // as the program does before its window shows
-    SetTransferPump([] { QCoreApplication::processEvents(); });
+    InstallEventLoopTransfers();  // and waits as the window does
     TReplayServer server(documentsFolder());
     TReplayMode stall;
     stall.StallMs = 6000;
@@ -138,7 +139,7 @@ static void BM_StalledReplyLatency(benchmark::State &state) {
     state.counters["worst_ms"] = l.worstMs;
     state.counters["p99_ms"] = l.p99Ms;
     server.Stop();
-    SetTransferPump(nullptr);
+    RemoveEventLoopTransfers();
 }
 BENCHMARK(BM_StalledReplyLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -54,6 +54,7 @@
 #include "service/HttpClient.h"
 #include "service/ServiceFactory.h"
 #include "service/Servers.h"
+#include "service/TransferWait.h"
 
 namespace {
 QString q(const std::string &s) { return QString::fromStdString(s); }
@@ -256,7 +257,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
 
     // Long downloads keep the window alive; closing ends them.
     InitTransfers();
-    SetTransferPump([] { QCoreApplication::processEvents(); });
+    InstallEventLoopTransfers();
     SetTransferCancel([this] { return closing_; });
     RegisterBuiltInServices();
 
@@ -306,7 +307,7 @@ TWxForm::~TWxForm() {
     }
     FreeImagery();
     freeService();
-    SetTransferPump(nullptr);
+    RemoveEventLoopTransfers();
     SetTransferCancel(nullptr);
     settings_.UpdateFile();
     EmptyCaches(ProgramPath(), CachePath());
