@@ -634,6 +634,7 @@ void TWxForm::buildConditions() {
     Compass->SetMargin(2);
     Compass->setFont(uiFont(8));
     Compass->SetValue(0);
+    Compass->Clear();  // no pointer before a reading
     glWindSpeed = panelLabel(p, "glWindSpeed", "", 9, true);
     glWindSpeed->move(396, 128);
     glWindSpeed->setToolTip("Choose mph or kph");
@@ -1290,6 +1291,8 @@ void TWxForm::clearReadings() {
     for (TgLabel *l : {glTemperature, glHeatIndex, glWeather, glVisibility, glWind, glSunRise, glSunDown, glHumidity,
                        glDewPoint, glBarometer, glPrecipAmount, glWindSpeed, glWindGust, glMoonPhase})
         if (l) l->SetCaption(QString());
+    for (TCustomGauge *g : std::initializer_list<TCustomGauge *>{Temperature, HumidityGauge, Compass})
+        if (g) g->Clear();
     if (CurrentPic) CurrentPic->clear();
     if (iMoon) iMoon->clear();
     if (iPressure) iPressure->clear();
@@ -1551,8 +1554,13 @@ void TWxForm::showTemperature(int t, int f) {
 
 void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
     const char *unit = service_->GetSpeedUnit() == 1 ? " kph" : " mph";
-    Compass->SetDegree(d);
-    Compass->setAccessibleDescription(QString::number(d) + QStringLiteral("°"));
+    if (d < 0) {  // not known
+        Compass->Clear();
+        Compass->setAccessibleDescription(QString());
+    } else {
+        Compass->SetDegree(d);
+        Compass->setAccessibleDescription(QString::number(d) + QStringLiteral("°"));
+    }
     glWindSpeed->SetCaption(s.empty() ? QString() : q(s + unit));
     const bool gusting = g != "0";
     WindGustLabel->SetCaption(q(GustCaption(LangValue("WindGustLabel"), gusting)));
@@ -1560,8 +1568,12 @@ void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
 }
 
 void TWxForm::showHumidity(int h, const std::string &w, const std::string &b) {
-    HumidityGauge->SetValue(h);
-    HumidityGauge->SetAlpha(h);
+    if (h < 0) {
+        HumidityGauge->Clear();
+    } else {
+        HumidityGauge->SetValue(h);
+        HumidityGauge->SetAlpha(h);
+    }
     glHumidity->SetCaption(h < 0 ? QString() : QString::number(h) + "%");  // below 0: not known
     glDewPoint->SetCaption(q(DewPointText(w)));
     // A translated caption may be longer than the English one: the value follows it.
@@ -1626,6 +1638,7 @@ void TWxForm::ShowCurrentConditions() {
     } else {
         glTemperature->SetCaption(QString());
         glHeatIndex->SetCaption(QString());
+        Temperature->Clear();
     }
     if (Hooks.DrawTrayIcon) Hooks.DrawTrayIcon();
     if (cNotifySound && !(Hooks.AlertNotifying && Hooks.AlertNotifying()))

@@ -20,4 +20,5 @@ def run(s):
     print("read_while_waiting: %r and the rest of the window read in %.2f s" % (place.name, took))
     # A reader answers in a moment, not once per wait of the transfer.
     s.check(took < 4, "reading the window took %.1f s while the server held its reply" % took)
+    s.screenshot("waiting")
     s.check(not degrees, "a reading while the reply is held: %r" % degrees)
