@@ -1279,9 +1279,10 @@ void TWxForm::showHeader() {
     const std::string lat = service_->GetLatitude(), lon = service_->GetLongitude();
     glLatitude->setText(lat.empty() ? QString() : q(FillTemplate(LangText("glLatitude", "Latitude: %s"), lat)));
     glLongitude->setText(lon.empty() ? QString() : q(FillTemplate(LangText("glLongitude", "Longitude: %s"), lon)));
-    if (hasReading_) return;  // the reading names the place itself
-    // Until a reading arrives, the place as configured.
-    std::string place = service_->GetCityName();
+    // The place as the reading named it, else as configured. A language
+    // brings only the template, so the place is filled in again.
+    std::string place = hasReading_ ? glLocation->property("place").toString().toStdString() : std::string();
+    if (place.empty()) place = service_->GetCityName();
     if (place.empty()) place = service_->GetLocation();
     const std::string templ = LangText("glLocation", "For %s");
     setFittedText(glLocation, place.empty() ? QString() : q(FillTemplate(templ.empty() ? "For %s" : templ, place)), 9);
@@ -1757,11 +1758,6 @@ void TWxForm::nPageControlChanging(int leaving) {
 int TWxForm::OpenLink(const std::string &target) {
     if (QCoreApplication::closingDown() || closing_ || !LinkTargetOpenable(target)) return 2;
     return ShellOpen(target) ? 42 : 0;
-}
-
-int TWxForm::OpenFile(const std::string &path) {
-    if (QCoreApplication::closingDown() || closing_ || !FileExists(path)) return 2;
-    return ShellOpen(path) ? 42 : 0;
 }
 
 std::string TWxForm::imageryPage() const { return Hooks.ImagerySourcePage ? Hooks.ImagerySourcePage() : ""; }

@@ -219,6 +219,31 @@ TEST(OpenMeteoWarnings, KeptForThePlacesRegionInTheUsersLanguage) {
     Clock::UseSystem();
 }
 
+TEST(OpenMeteoWarnings, ANewLanguageListsTheSameWarningsInItsWordsAtOnce) {
+    Offline o;
+    o.ini.WriteString(o.section, "CountryCode", "DE");
+    o.ini.WriteString(o.section, "Admin1", "Bayern");
+    o.ini.WriteString(o.section, "Admin3", "Stadt München");
+    Clock::Set(EncodeDate(2026, 12, 11) + EncodeTime(12, 0, 0));
+    ASSERT_TRUE(o.svc->LoadWarnings(ReadFile(std::string(TOLVU_SOURCE_DIR) +
+                                             "/data/demo/openmeteo/api/v1/warnings/feeds-germany.json")));
+    ASSERT_TRUE(o.svc->Alerts() && o.svc->Alerts()->Count() == 1);
+    EXPECT_EQ(o.svc->Alerts()->Items(0)->GetEvent(), "slippery roads");
+    int shown = 0;
+    o.svc->OnAlerts = [&shown](TCustomWxService &) { ++shown; };
+
+    o.svc->SetLanguage("DEU");
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(o.svc->Alerts() && o.svc->Alerts()->Count() == 1);
+    const TCustomAlertItem &item = *o.svc->Alerts()->Items(0);
+    EXPECT_EQ(item.GetEvent(), "Glätte");
+    EXPECT_EQ(item.GetDescription().rfind("Es tritt Glätte", 0), 0u) << item.GetDescription();
+    // Still the warning announced before, whatever language it is read in.
+    EXPECT_EQ(item.GetIdentityEvent(), "slippery roads");
+    EXPECT_EQ(item.GetIdentityArea(), "DE414");
+    Clock::UseSystem();
+}
+
 TEST(OpenMeteoWarnings, AreaMatchingAndFeedNames) {
     EXPECT_TRUE(TOpenMeteoService::AreaMatches("Kreis München", {"Bavaria", "München"}));
     EXPECT_TRUE(TOpenMeteoService::AreaMatches("MÜNCHEN", {"Munchen"}));
