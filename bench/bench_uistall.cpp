@@ -23,6 +23,7 @@
 
 #include "ReplayServer.h"
 #include "service/HttpClient.h"
+#include "service/TransferWait.h"
 
 namespace {
 const QEvent::Type kProbe = static_cast<QEvent::Type>(QEvent::User + 7);
@@ -51,6 +52,7 @@ struct TProbe : QObject {
 
 struct TLatency {
     double worstMs = 0, p99Ms = 0;
+    double machineMs = 0;  // the worst lateness of a thread that only sleeps, in the same time
 };
 
 // Posts probe events from another thread while fn runs on this one; the worst
@@ -66,15 +68,27 @@ template <class F> TLatency latencyOf(F fn) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
+    // A spike on a shared machine shows here as well: it was not the program's.
+    std::atomic<qint64> machineUs{0};
+    std::thread sleeper([&] {
+        while (!done) {
+            const qint64 before = probe.clock.nsecsElapsed() / 1000;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const qint64 late = probe.clock.nsecsElapsed() / 1000 - before - 1000;
+            if (late > machineUs) machineUs = late;
+        }
+    });
     fn();
     done = true;
     poster.join();
+    sleeper.join();
     QCoreApplication::processEvents();
     if (std::getenv("UISTALL_DEBUG"))
         std::fprintf(stderr, "worst %lld us, posted at %lld ms\n", static_cast<long long>(probe.worstUs),
                      static_cast<long long>(probe.worstAt / 1000));
     TLatency l;
     l.worstMs = probe.worstUs / 1000.0;
+    l.machineMs = machineUs / 1000.0;
     if (!probe.all.empty()) {
         std::sort(probe.all.begin(), probe.all.end());
         l.p99Ms = probe.all[probe.all.size() * 99 / 100] / 1000.0;
@@ -113,6 +127,7 @@ static void BM_IdleLatency(benchmark::State &state) {
     for (auto _ : state) l = latencyOf([] { runFor(2000); });
     state.counters["worst_ms"] = l.worstMs;
     state.counters["p99_ms"] = l.p99Ms;
+    state.counters["machine_ms"] = l.machineMs;
 }
 BENCHMARK(BM_IdleLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -120,7 +135,7 @@ BENCHMARK(BM_IdleLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 static void BM_StalledReplyLatency(benchmark::State &state) {
     app();
     InitTransfers();  // as the program does before its window shows
-    SetTransferPump([] { QCoreApplication::processEvents(); });
+    InstallEventLoopTransfers();  // and waits as the window does
     TReplayServer server(documentsFolder());
     TReplayMode stall;
     stall.StallMs = 6000;
@@ -137,8 +152,9 @@ static void BM_StalledReplyLatency(benchmark::State &state) {
         });
     state.counters["worst_ms"] = l.worstMs;
     state.counters["p99_ms"] = l.p99Ms;
+    state.counters["machine_ms"] = l.machineMs;
     server.Stop();
-    SetTransferPump(nullptr);
+    RemoveEventLoopTransfers();
 }
 BENCHMARK(BM_StalledReplyLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,10 @@ fig() {  # benchmark name prefix, counter
 }
 idle="$(fig BM_IdleLatency worst_ms)"; idle99="$(fig BM_IdleLatency p99_ms)"
 stall="$(fig BM_StalledReplyLatency worst_ms)"; stall99="$(fig BM_StalledReplyLatency p99_ms)"
+machine="$(fig BM_StalledReplyLatency machine_ms)"
 printf 'ui-stall: worst answer to input: idle %.1f ms (p99 %.1f), during a stalled reply %.1f ms (p99 %.1f); target <= 50 ms\n' \
   "$idle" "$idle99" "$stall" "$stall99"
+# A thread that only sleeps on a timer: how late the machine itself (its other load) woke it.
+printf 'ui-stall: meanwhile a thread sleeping on a timer woke up to %.1f ms late; load %s\n' \
+  "$machine" "$(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v s="$stall" 'BEGIN { exit !(s <= 50) }'

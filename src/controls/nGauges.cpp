@@ -449,15 +449,26 @@ void TCustomGauge::SetMin(int v) { Store(p_.min, v); }
 void TCustomGauge::SetMax(int v) { Store(p_.max, v); }
 void TCustomGauge::SetStep(int v) { Store(p_.step, v); }
 
+void TCustomGauge::Clear() { Store(empty_, true); }
+
+void TCustomGauge::ShowReading() { Store(empty_, false); }
+
 void TCustomGauge::SetValue(int v) {
+    ShowReading();
     if (v == p_.value || (p_.min == p_.max && p_.max == p_.value)) return;
     p_.value = std::max(p_.min, std::min(v, p_.max));
     update();
 }
 
 // Markers stay on the scale: a value from a server may be anything.
-void TCustomGauge::SetAlpha(int v) { Store(p_.alpha, std::clamp(v, std::min(p_.min, p_.max), std::max(p_.min, p_.max))); }
-void TCustomGauge::SetBeta(int v) { Store(p_.beta, std::clamp(v, std::min(p_.min, p_.max), std::max(p_.min, p_.max))); }
+void TCustomGauge::SetAlpha(int v) {
+    ShowReading();
+    Store(p_.alpha, std::clamp(v, std::min(p_.min, p_.max), std::max(p_.min, p_.max)));
+}
+void TCustomGauge::SetBeta(int v) {
+    ShowReading();
+    Store(p_.beta, std::clamp(v, std::min(p_.min, p_.max), std::max(p_.min, p_.max)));
+}
 void TCustomGauge::SetAlphaSize(int v) {
     p_.alphaSize = v;
     update();
@@ -509,6 +520,11 @@ void TCustomGauge::DoBetaChange() {
 }
 
 void TCustomGauge::PaintStage1(QPainter &p) {
+    if (empty_) {
+        DrawScale(p);
+        AfterScale(p);
+        return;
+    }
     DrawValue(p);
     DrawMarkers(p);
 }

@@ -189,6 +189,10 @@ public:
     void SetStep(int v);
     int Value() const { return p_.ClampedValue(); }
     void SetValue(int v);
+    // Without a reading a gauge shows its scale only: no fill, no pointer.
+    // Setting the value or a marker shows them again.
+    bool Empty() const { return empty_; }
+    void Clear();
     int Alpha() const { return p_.alpha; }
     void SetAlpha(int v);
     int Beta() const { return p_.beta; }
@@ -269,7 +273,10 @@ protected:
         update();
     }
 
+    void ShowReading();
+
     TGaugeParams p_;
+    bool empty_ = false;
     QString prefix_, postfix_;
     bool gradient_ = true;
     TColor color_ = 0x00FF00, color2_ = 0x00FFFF, colorA_ = 0x0000FF, colorB_ = 0x000080;

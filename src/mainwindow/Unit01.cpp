@@ -55,6 +55,7 @@
 #include "service/HttpClient.h"
 #include "service/ServiceFactory.h"
 #include "service/Servers.h"
+#include "service/TransferWait.h"
 
 namespace {
 QString q(const std::string &s) { return QString::fromStdString(s); }
@@ -257,7 +258,7 @@ TWxForm::TWxForm(QWidget *parent) : QMainWindow(parent), Hooks(DefaultHooks()) {
 
     // Long downloads keep the window alive; closing ends them.
     InitTransfers();
-    SetTransferPump([] { QCoreApplication::processEvents(); });
+    InstallEventLoopTransfers();
     SetTransferCancel([this] { return closing_; });
     RegisterBuiltInServices();
 
@@ -307,7 +308,7 @@ TWxForm::~TWxForm() {
     }
     FreeImagery();
     freeService();
-    SetTransferPump(nullptr);
+    RemoveEventLoopTransfers();
     SetTransferCancel(nullptr);
     settings_.UpdateFile();
     EmptyCaches(ProgramPath(), CachePath());
@@ -634,6 +635,7 @@ void TWxForm::buildConditions() {
     Compass->SetMargin(2);
     Compass->setFont(uiFont(8));
     Compass->SetValue(0);
+    Compass->Clear();  // no pointer before a reading
     glWindSpeed = panelLabel(p, "glWindSpeed", "", 9, true);
     glWindSpeed->move(396, 128);
     glWindSpeed->setToolTip("Choose mph or kph");
@@ -1306,6 +1308,8 @@ void TWxForm::clearReadings() {
     for (TgLabel *l : {glTemperature, glHeatIndex, glWeather, glVisibility, glWind, glSunRise, glSunDown, glHumidity,
                        glDewPoint, glBarometer, glPrecipAmount, glWindSpeed, glWindGust, glMoonPhase})
         if (l) l->SetCaption(QString());
+    for (TCustomGauge *g : std::initializer_list<TCustomGauge *>{Temperature, HumidityGauge, Compass})
+        if (g) g->Clear();
     if (CurrentPic) CurrentPic->clear();
     if (iMoon) iMoon->clear();
     if (iPressure) iPressure->clear();
@@ -1567,8 +1571,13 @@ void TWxForm::showTemperature(int t, int f) {
 
 void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
     const char *unit = service_->GetSpeedUnit() == 1 ? " kph" : " mph";
-    Compass->SetDegree(d);
-    Compass->setAccessibleDescription(QString::number(d) + QStringLiteral("°"));
+    if (d < 0) {  // not known
+        Compass->Clear();
+        Compass->setAccessibleDescription(QString());
+    } else {
+        Compass->SetDegree(d);
+        Compass->setAccessibleDescription(QString::number(d) + QStringLiteral("°"));
+    }
     glWindSpeed->SetCaption(s.empty() ? QString() : q(s + unit));
     const bool gusting = g != "0";
     WindGustLabel->SetCaption(q(GustCaption(LangValue("WindGustLabel"), gusting)));
@@ -1576,8 +1585,12 @@ void TWxForm::showWind(int d, const std::string &s, const std::string &g) {
 }
 
 void TWxForm::showHumidity(int h, const std::string &w, const std::string &b) {
-    HumidityGauge->SetValue(h);
-    HumidityGauge->SetAlpha(h);
+    if (h < 0) {
+        HumidityGauge->Clear();
+    } else {
+        HumidityGauge->SetValue(h);
+        HumidityGauge->SetAlpha(h);
+    }
     glHumidity->SetCaption(h < 0 ? QString() : QString::number(h) + "%");  // below 0: not known
     glDewPoint->SetCaption(q(DewPointText(w)));
     // A translated caption may be longer than the English one: the value follows it.
@@ -1642,6 +1655,7 @@ void TWxForm::ShowCurrentConditions() {
     } else {
         glTemperature->SetCaption(QString());
         glHeatIndex->SetCaption(QString());
+        Temperature->Clear();
     }
     if (Hooks.DrawTrayIcon) Hooks.DrawTrayIcon();
     if (cNotifySound && !(Hooks.AlertNotifying && Hooks.AlertNotifying()))

@@ -192,7 +192,7 @@ TCurrentReadings PlausibleReadings(TCustomWxService &svc) {
     const int feels = svc.GetFeelsLike();
     r.FeelsLike = IsPlausible(temperature, feels) ? feels : r.Temperature;
     const int direction = svc.GetWindDirection();
-    r.Direction = IsPlausible(TQuantity::Direction, direction) ? direction % 360 : 0;
+    r.Direction = IsPlausible(TQuantity::Direction, direction) ? direction % 360 : -1;
     const int humidity = svc.GetHumidity();
     r.Humidity = IsPlausible(TQuantity::Percent, humidity) ? humidity : -1;
     r.WindSpeed = PlausibleText(speed, svc.GetWindSpeed());

@@ -73,7 +73,7 @@ class TCustomWxService;
 struct TCurrentReadings {
     bool TemperatureKnown = false;
     int Temperature = 0, FeelsLike = 0;
-    int Direction = 0;
+    int Direction = -1;  // below 0: not known
     int Humidity = -1;
     std::string WindSpeed, WindGust = "0", DewPoint, Pressure, Visibility;
 };

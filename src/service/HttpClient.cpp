@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 namespace {
 TTransferPump g_pump;
 TTransferCancel g_cancel;
+TTransferWaiter *g_waiter = nullptr;
 
 const TTransferLimits kDefaultLimits[] = {
     {20, 60},   // documents
@@ -71,6 +73,28 @@ struct TThreadTransfers {
 TThreadTransfers &threadTransfers() {
     thread_local TThreadTransfers t;
     return t;
+}
+
+// The sockets curl waits on now.
+std::vector<TTransferSocket> socketsOf(CURLM *multi) {
+    std::vector<TTransferSocket> out;
+    if (!multi) return out;
+    fd_set r, w, e;
+    FD_ZERO(&r);
+    FD_ZERO(&w);
+    FD_ZERO(&e);
+    int maxFd = -1;
+    // A socket beyond the set's size is left out here; the capped wait still serves it.
+    if (curl_multi_fdset(multi, &r, &w, &e, &maxFd) != CURLM_OK) return out;
+    for (int fd = 0; fd <= maxFd; ++fd) {
+        TTransferSocket s{fd, FD_ISSET(fd, &r) != 0, FD_ISSET(fd, &w) != 0};
+        if (s.Read || s.Write) out.push_back(s);
+    }
+    return out;
+}
+
+void watchSockets() {
+    if (g_waiter) g_waiter->Watch(socketsOf(threadTransfers().multi ? threadTransfers().multi->multi : nullptr));
 }
 
 std::string lowerText(std::string s) {
@@ -247,6 +271,12 @@ TTransferPump SetTransferPump(TTransferPump pump) {
     return old;
 }
 
+TTransferWaiter *SetTransferWaiter(TTransferWaiter *waiter) {
+    TTransferWaiter *old = g_waiter;
+    g_waiter = waiter;
+    return old;
+}
+
 void RunTransferPump() {
     if (g_pump) g_pump();
 }
@@ -263,6 +293,7 @@ TTransferSession::~TTransferSession() {
     TThreadTransfers &t = threadTransfers();
     --t.sessions;
     t.settle();
+    watchSockets();
 }
 
 long TransferConnectionsOpened() { return threadTransfers().opened; }
@@ -426,7 +457,16 @@ int PerformTransfer(void *handle, TTransferKind kind, TTransferFailure *causeOut
             finished = true;
             break;
         }
-        curl_multi_poll(m.multi, nullptr, 0, kPumpSliceMs, nullptr);
+        if (g_waiter) {
+            // The window's own loop waits, woken by these sockets, curl's next
+            // deadline or the window's events, whichever comes first.
+            g_waiter->Watch(socketsOf(m.multi));
+            long curlMs = -1;
+            curl_multi_timeout(m.multi, &curlMs);
+            g_waiter->Wait(curlMs < 0 || curlMs > kPumpSliceMs ? kPumpSliceMs : static_cast<int>(curlMs));
+        } else {
+            curl_multi_poll(m.multi, nullptr, 0, kPumpSliceMs, nullptr);
+        }
         const auto now = std::chrono::steady_clock::now();
         curl_off_t down = 0, up = 0;
         long headerBytes = 0;
@@ -448,9 +488,9 @@ int PerformTransfer(void *handle, TTransferKind kind, TTransferFailure *causeOut
                 break;
             }
         }
-        if (now - lastPump >= std::chrono::milliseconds(kPumpSliceMs / 2)) {
+        if (g_waiter || now - lastPump >= std::chrono::milliseconds(kPumpSliceMs / 2)) {
             lastPump = now;
-            RunTransferPump();
+            if (!g_waiter) RunTransferPump();
             // A transfer started from the pump may have finished this one.
             m.collect();
             if (m.done.count(c)) continue;
@@ -468,6 +508,7 @@ int PerformTransfer(void *handle, TTransferKind kind, TTransferFailure *causeOut
     tt.opened += connects;
     --tt.active;
     tt.settle();
+    watchSockets();  // curl may have closed sockets: never watch a number it let go
 
     if (rc != CURLE_OK && cause == TTransferFailure::None) {
         long osErr = 0;

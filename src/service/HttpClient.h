@@ -1,8 +1,9 @@
 #pragma once
 // Blocking HTTP transfers on libcurl, one easy handle per transfer, driven
 // through one multi handle per thread (so connections to a host are reused).
-// While a transfer waits, the process-wide pump runs at least every 20 ms,
-// whether or not bytes arrive, so the window keeps answering.
+// While a transfer waits, the window's thread waits in its own event loop
+// (the waiter below), so input, painting and the accessibility bus are served
+// as they come; without a waiter the pump runs at least every 20 ms.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +24,25 @@ void RunTransferPump();
 using TTransferCancel = std::function<bool()>;
 TTransferCancel SetTransferCancel(TTransferCancel cancel);
 constexpr int kPumpSliceMs = 20;
+
+// How the thread that runs transfers waits on their sockets. Installed by the
+// program for the window's thread (TransferWait.h); without one, transfers
+// wait in curl's poll for at most kPumpSliceMs and then run the pump.
+struct TTransferSocket {
+    int Fd = -1;
+    bool Read = false;
+    bool Write = false;
+};
+class TTransferWaiter {
+public:
+    virtual ~TTransferWaiter() = default;
+    // The sockets to wake on from now on (replacing the last set).
+    virtual void Watch(const std::vector<TTransferSocket> &sockets) = 0;
+    // Handles what arrives meanwhile; returns once a watched socket is ready,
+    // something was handled, or after ms.
+    virtual void Wait(int ms) = 0;
+};
+TTransferWaiter *SetTransferWaiter(TTransferWaiter *waiter);  // returns the previous one
 
 // Connections are kept for reuse while a session is open (one refresh: a radar
 // loop, an alert walk); when the last session closes and no transfer runs,

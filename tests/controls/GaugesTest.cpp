@@ -347,3 +347,49 @@ TEST(GaugePainting, ArcStopsAtTheValue) {
     EXPECT_TRUE(IsColor(img.pixel(on), clAqua));
     EXPECT_TRUE(IsColor(img.pixel(off), clNavy));
 }
+
+TEST(GaugePainting, AnEmptyGaugeDrawsItsScaleButNoValue) {
+    TTemperature t;
+    t.resize(116, 240);
+    t.SetMin(-40);
+    t.SetMax(120);
+    t.SetStep(20);
+    t.SetSlideX(46);
+    t.SetSlideY(18);
+    t.SetSlideWidth(20);
+    t.SetSlideLength(192);
+    t.SetGradient(false);
+    t.SetColor(clLime);
+    t.SetColorA(clRed);
+    t.SetColorB(clMaroon);
+    t.SetAlphaSize(6);
+    t.SetBetaSize(6);
+    t.SetValue(-40);
+    t.SetAlpha(-40);  // a reading at the scale's start: its marker tip at y 18 + 192
+    t.SetBeta(80);
+    QImage img = Render(t);
+    EXPECT_TRUE(IsColor(img.pixel(71, 207), clRed));
+    int labels = 0;
+    t.OnDrawItem = [&](TCustomGauge *, QPainter &, int, QRect) { ++labels; };
+    t.Clear();
+    img = Render(t);
+    EXPECT_GT(labels, 0);  // the scale stays
+    EXPECT_TRUE(IsColor(img.pixel(71, 207), clWhite));  // no marker at the start
+    EXPECT_TRUE(IsColor(img.pixel(70, 64), clWhite));
+    t.SetValue(40);
+    img = Render(t);
+    EXPECT_FALSE(t.Empty());
+    EXPECT_TRUE(IsColor(img.pixel(56, 120), clLime));
+    EXPECT_TRUE(IsColor(img.pixel(70, 64), clMaroon));
+
+    TCompass c;
+    c.SetStyle(TGaugeStyles(gsElipse));
+    c.resize(128, 128);
+    c.SetBackColor(clNavy);
+    c.SetColorA(clRed);
+    c.SetDegree(90);
+    c.Clear();
+    img = Render(c);
+    const QPoint centre = RoundCentre(128);
+    EXPECT_TRUE(IsColor(img.pixel(centre.x() + 20, centre.y()), clNavy));  // face, no needle
+}

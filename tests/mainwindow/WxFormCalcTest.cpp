@@ -190,7 +190,7 @@ TEST(PlausibleReadings, ValuesNoStationCanMeasureReadAsNotKnown) {
     svc->visibility = "inf";
     TCurrentReadings r = PlausibleReadings(*svc);
     EXPECT_FALSE(r.TemperatureKnown);
-    EXPECT_EQ(r.Direction, 0);
+    EXPECT_EQ(r.Direction, -1);  // not known: the compass shows no pointer
     EXPECT_EQ(r.Humidity, -1);
     EXPECT_EQ(r.WindSpeed, "");
     EXPECT_EQ(r.WindGust, "0");

@@ -264,6 +264,8 @@ TEST_F(WxFormRefresh, TheWindowIsUpBeforeTheFirstDownload) {
     EXPECT_EQ(form.glCurrentTime->text(), "");
     EXPECT_EQ(form.glLocation->text(), "For KDCA");
     EXPECT_EQ(form.glLatitude->text(), "Latitude: 38.85");
+    for (TCustomGauge *g : std::initializer_list<TCustomGauge *>{form.Temperature, form.HumidityGauge, form.Compass})
+        EXPECT_TRUE(g->Empty()) << g->objectName().toStdString();  // no pointer at the scale's start
     EXPECT_EQ(form.CurrentTimer->interval(), 5 * 60000);
     for (int i = 0; i < 3 && form.FirstRefreshesPending(); ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(form.FirstRefreshesPending());
@@ -271,6 +273,7 @@ TEST_F(WxFormRefresh, TheWindowIsUpBeforeTheFirstDownload) {
     EXPECT_EQ(TFakeWx::CurrentCalls, 1);
     EXPECT_EQ(TFakeWx::ForecastCalls, 1);
     EXPECT_EQ(caption(form.glTemperature), "90°");
+    EXPECT_FALSE(form.Temperature->Empty());
 }
 
 TEST_F(WxFormRefresh, AFailedRefreshKeepsTheValuesAndSaysTheyAreOld) {

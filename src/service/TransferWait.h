@@ -1,0 +1,9 @@
+#pragma once
+// Transfers on the window's thread wait in the Qt event loop: while a server
+// keeps us waiting, input, painting, timers and D-Bus (the accessibility bus
+// included) are served as they arrive, not once per poll slice.
+
+// Installs the waiter and the pump for the calling (window) thread.
+void InstallEventLoopTransfers();
+// Removes both again (before the application object goes).
+void RemoveEventLoopTransfers();
