@@ -21,14 +21,6 @@ def window_manager(s):
     s.wait_until(lambda: s._selection_owned("WM_S0"), 10, "the window manager")
 
 
-def main_window(s):
-    def find():
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(s.app.pid), "--name", "^Tolvu"],
-                           capture_output=True, text=True)
-        return (r.stdout.split() or [None])[0]
-    return s.wait_until(find, 15, "the main window on the X display")
-
-
 def run(s):
     window_manager(s)
     s.start()
