@@ -6,6 +6,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTimer>
 #include <QDesktopServices>
 #include <QLocale>
@@ -135,7 +138,14 @@ constexpr char kAppId[] = "app.tolvu.Tolvu";
 static QIcon ProgramIcon() {
     QIcon icon = QIcon::fromTheme(QLatin1String(kAppId));
     const QString beside = QString::fromStdString(DataPath() + "Images/" + kAppId + ".png");
-    if (icon.isNull() && QFileInfo::exists(beside)) icon = QIcon(beside);
+    if (icon.isNull() && QFileInfo::exists(beside)) {
+        // The file is drawn large for notifications; title bars and task lists
+        // need no more than this, and the picture stays in memory for good.
+        QImageReader reader(beside);
+        reader.setScaledSize(QSize(64, 64));
+        const QImage small = reader.read();
+        if (!small.isNull()) icon.addPixmap(QPixmap::fromImage(small));
+    }
     return icon;
 }
 

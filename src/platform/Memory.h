@@ -8,3 +8,6 @@
 // Returns how many bytes of file mappings were offered to the kernel (0 where
 // the kernel cannot take them back; nothing breaks then).
 std::size_t ReleaseResidentMemory();
+
+// Only the heap the program freed (no re-reading later), for a window in use.
+void ReturnFreedHeap();
