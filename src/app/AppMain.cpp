@@ -31,6 +31,7 @@
 #include "mainwindow/Unit01.h"
 #include "platform/FormatSettings.h"
 #include "platform/Instance.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 #include "platform/QuitSignals.h"
 #include "platform/Shell.h"
@@ -196,6 +197,7 @@ bool OpenMailLink(const QString &link, int waitMs) {
 int RunTolvu(int argc, char **argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    UseOneHeap();
     const TCommandLine options = ParseCommandLine(argc, argv);
     switch (options.Action) {
     case TCommandLine::Help:

@@ -12,6 +12,12 @@
 #define MADV_PAGEOUT 21  // Linux 5.4; older headers lack the name
 #endif
 
+void UseOneHeap() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 void ReturnFreedHeap() {
 #ifdef __GLIBC__
     malloc_trim(0);

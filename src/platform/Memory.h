@@ -9,5 +9,10 @@
 // the kernel cannot take them back; nothing breaks then).
 std::size_t ReleaseResidentMemory();
 
+// One heap for all threads: the program works on one, and the helper threads
+// of its libraries allocate little, yet would each get a heap of their own.
+// Call before any thread starts.
+void UseOneHeap();
+
 // Only the heap the program freed (no re-reading later), for a window in use.
 void ReturnFreedHeap();
