@@ -373,9 +373,10 @@ class Session:
         """The X window id of the program's main window."""
         pid = pid or self.app.pid
         def find():
-            # Titled "Tolvu" or "Tolvu - <page>"; the tray's pop-up ("Tolvu Advisory", a tool tip)
+            # Of this process and titled "Tolvu" or "Tolvu - <page>"; the tray's pop-up ("Tolvu Advisory", a tool tip)
             # and an embedded tray icon (override) are windows of the program too.
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Tolvu( - |$)"],
+            r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
+                                "^Tolvu( - |$)"],
                                capture_output=True, text=True, timeout=15)
             for wid in r.stdout.split():
                 kind = subprocess.run(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"], capture_output=True, text=True,
