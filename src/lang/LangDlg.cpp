@@ -83,7 +83,7 @@ public:
         bool sel = opt.state & QStyle::State_Selected;
         QColor brush = sel ? opt.palette.color(QPalette::Highlight) : opt.palette.color(QPalette::Base);
         QColor pen = sel ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::Text);
-        list_->DrawItem(*p, index.data().toString(), opt.rect, brush, pen);
+        list_->DrawItem(*p, index.data(Qt::UserRole).toString(), opt.rect, brush, pen);
     }
     QSize sizeHint(const QStyleOptionViewItem &opt, const QModelIndex &index) const override {
         QSize s = QStyledItemDelegate::sizeHint(opt, index);
@@ -119,6 +119,12 @@ TLanguageList::TLanguageList(QWidget *parent) : QComboBox(parent) {
     setItemDelegate(new TLanguageDelegate(this));
 }
 
+// A screen reader reads the item's text: it carries the name alone, and the
+// drawn "name=imageIndex" form rides along.
+void TLanguageList::AddItem(const QString &item) {
+    addItem(LayoutLanguageItem(item, QRect(), 0, 0).Text, item);
+}
+
 void TLanguageList::DrawItem(QPainter &p, const QString &item, const QRect &rect, const QColor &brush,
                              const QColor &pen) const {
     p.save();
@@ -143,7 +149,7 @@ void TLanguageList::paintEvent(QPaintEvent *) {
     opt.currentIcon = QIcon();
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
     QRect r = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-    DrawItem(p, currentText(), r, palette().color(QPalette::Button), palette().color(QPalette::ButtonText));
+    DrawItem(p, currentData().toString(), r, palette().color(QPalette::Button), palette().color(QPalette::ButtonText));
 }
 
 TLanguageDlg::TLanguageDlg(QWidget *parent) : QDialog(parent) {
@@ -168,7 +174,7 @@ TLanguageDlg::TLanguageDlg(QWidget *parent) : QDialog(parent) {
 
     languages_ = new TLanguageList(this);
     languages_->setObjectName(QStringLiteral("Languages"));
-    for (const char *item : kItems) languages_->addItem(QString::fromUtf8(item));
+    for (const char *item : kItems) languages_->AddItem(QString::fromUtf8(item));
     QList<QPixmap> flags;
     for (const char *f : kFlags) flags << loadFlag(f);
     languages_->SetImages(flags);

@@ -26,6 +26,8 @@ class TLanguageList : public QComboBox {
     Q_OBJECT
 public:
     explicit TLanguageList(QWidget *parent = nullptr);
+    // Adds an item "name=imageIndex": the name is its text, the whole item is drawn.
+    void AddItem(const QString &item);
     void SetImages(const QList<QPixmap> &images) { images_ = images; }
     const QList<QPixmap> &Images() const { return images_; }
     // Paints one item text with its flag into rect.

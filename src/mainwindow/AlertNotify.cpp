@@ -29,8 +29,8 @@ std::vector<TAlertIdentity> ListedAlerts(const TAlerts *alerts, const std::vecto
     for (int i : itemIndexes) {
         const TCustomAlertItem *item = alerts->Items(i);
         if (!item) continue;
-        TAlertIdentity a{item->GetEvent(), item->GetExpires(), item->GetGeocode(0), item->GetSent(), {}};
-        a.Area = a.Geocode.empty() ? item->GetAreaDesc(0) : a.Geocode;
+        TAlertIdentity a{item->GetIdentityEvent(), item->GetExpires(), item->GetGeocode(0), item->GetSent(),
+                         item->GetIdentityArea()};
         out.push_back(std::move(a));
     }
     return out;

@@ -188,7 +188,8 @@ std::string ForecastTimeCaption(const std::string &xmlTime, const TLangView &lan
     // Without a template of its own the label would go blank; the page-change
     // rule of the window uses the same English text.
     const std::string templ = lang.TextOr("glForecastTime", "Forecast for %s");
-    return ReplaceAll(templ, "%s", DateTimeToStr(t));
+    // Date and minutes, as the reading's time beside it in the status bar.
+    return ReplaceAll(templ, "%s", FormatDateTime("ddddd t", t));
 }
 
 TInsetScroll InsetScrollLayout(int labelHeight, int clientHeight, int clientWidth, int barWidth, int position,

@@ -178,6 +178,7 @@ TImageryView::TImageryView(QWidget *parent) : QWidget(parent) {
     ZoomBar->setToolTip("Mouse Wheel: +/- Zoom\nLeft Mouse:     +/- Zoom");
     gLabel11 = new QLabel("ZOOM Level", this);
     gLabel11->setObjectName("gLabel11");
+    gLabel11->setProperty("resourceName", QStringLiteral("AoomLevelLabel"));  // the language data's name for it
     gLabel11->setStyleSheet("color: white;");
     Animate = new TgCheckLabel(this);
     Animate->setObjectName("Animate");

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTextBrowser>
 #include <QTime>
@@ -695,6 +696,17 @@ void TWxForm::buildStatus() {
         pal.setColor(QPalette::WindowText, QColor(0x10, 0x10, 0x30));
         l->setPalette(pal);
     }
+    // The reading's time takes the room its text needs (a stale mark in a long
+    // language), the forecast's time what is left.
+    auto *row = new QHBoxLayout(nStatus);
+    row->setContentsMargins(4, 1, 3, 1);
+    row->setSpacing(6);
+    row->addWidget(OrvLogo);
+    row->addWidget(glCurrentTime);
+    row->addWidget(glForecastTime, 1);
+    row->addWidget(iConnected);
+    OrvLogo->setFixedSize(48, 26);
+    iConnected->setFixedSize(92, 24);
 }
 
 void TWxForm::TabHideShow() {
@@ -793,7 +805,11 @@ bool TWxForm::LoadLanguage(const std::string &code) {
 // the tray menu) follow the new language at once, without waiting for new data.
 void TWxForm::retranslateShownTexts() {
     if (AdvisoryView) AdvisoryView->TabCaption = nPageControl->tabText(1);
-    if (ImageryView) ImageryView->TabCaption = nPageControl->tabText(2);
+    if (ImageryView) {
+        ImageryView->TabCaption = nPageControl->tabText(2);
+        ImageryView->ZoomBar->setToolTip(q(textOr("PREVIEW_ZOOM_HINT", "Mouse Wheel: +/- Zoom/nLeft Mouse:     +/- Zoom"))
+                                             .replace(QLatin1String("/n"), QLatin1String("\n")));
+    }
     if (AdvisoryView)
         AdvisoryView->Retranslate(q(LangText("glAlertLink", kNoAdvisoryLink)), q(LangText("NO_ALERTS", kNoAlertsText)));
     if (Tray) Tray->Retranslate([this](const char *key, const char *builtIn) {
@@ -1279,9 +1295,10 @@ void TWxForm::showHeader() {
     const std::string lat = service_->GetLatitude(), lon = service_->GetLongitude();
     glLatitude->setText(lat.empty() ? QString() : q(FillTemplate(LangText("glLatitude", "Latitude: %s"), lat)));
     glLongitude->setText(lon.empty() ? QString() : q(FillTemplate(LangText("glLongitude", "Longitude: %s"), lon)));
-    if (hasReading_) return;  // the reading names the place itself
-    // Until a reading arrives, the place as configured.
-    std::string place = service_->GetCityName();
+    // The place as the reading named it, else as configured. A language
+    // brings only the template, so the place is filled in again.
+    std::string place = hasReading_ ? glLocation->property("place").toString().toStdString() : std::string();
+    if (place.empty()) place = service_->GetCityName();
     if (place.empty()) place = service_->GetLocation();
     const std::string templ = LangText("glLocation", "For %s");
     setFittedText(glLocation, place.empty() ? QString() : q(FillTemplate(templ.empty() ? "For %s" : templ, place)), 9);
@@ -1686,16 +1703,8 @@ void TWxForm::updateStatusForCurrent() {
     if (!service_) return;
     if (hasReading_ && glCurrentTime->toolTip().isEmpty())
         glCurrentTime->setText(nPageControl->tabText(0) + ": " + q(lastObservation_));
-    const std::string fcTime = service_->GetForecastTime();
-    if (fcTime.empty()) return;
-    // "2026-12-11T13:00:00-05:00": the local time of that instant, written as
-    // every other date and time of the window.
-    TDateTime dt = 0;
-    if (!XmlDateTimeToLocal(fcTime, dt)) return;
-    const std::string local = DateTimeToStr(dt);
-    std::string text = FillTemplate(LangValue("glForecastTime"), local);
-    if (LangValue("glForecastTime").empty()) text = "Forecast for " + local;
-    glForecastTime->setText(q(text));
+    const std::string text = ForecastTimeCaption(service_->GetForecastTime(), TLangView(&language_));
+    if (!text.empty()) glForecastTime->setText(q(text));
 }
 
 void TWxForm::nPageControlChange(int index) {
@@ -1745,11 +1754,6 @@ void TWxForm::nPageControlChanging(int leaving) {
 int TWxForm::OpenLink(const std::string &target) {
     if (QCoreApplication::closingDown() || closing_ || !LinkTargetOpenable(target)) return 2;
     return ShellOpen(target) ? 42 : 0;
-}
-
-int TWxForm::OpenFile(const std::string &path) {
-    if (QCoreApplication::closingDown() || closing_ || !FileExists(path)) return 2;
-    return ShellOpen(path) ? 42 : 0;
 }
 
 std::string TWxForm::imageryPage() const { return Hooks.ImagerySourcePage ? Hooks.ImagerySourcePage() : ""; }

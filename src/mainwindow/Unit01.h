@@ -295,7 +295,6 @@ public:
     // 2 when refused (closing, empty or unusable target); else 42 when the
     // shell took it, 0 when it failed.
     int OpenLink(const std::string &target);  // server text: web and mail links only
-    int OpenFile(const std::string &path);    // a file the program itself wrote
     void ServiceOpenURL();
     void Wait(int milliseconds);
     void BusyStart();

@@ -78,7 +78,7 @@ void TWxForm::BuildAlertsTrayImagery() {
         f.SunsetLabel = LangText("SunsetLabel", "Sunset");
         f.SunDown = s8(glSunDown->Caption());
         f.Wind = s8(glWind->Caption());
-        f.ForecastFor = LangText("ForecastFor", "Forecast for ");
+        f.ForecastFor = LangText("FCC_HINT_HDR", "Forecast for ");
         // The header's place line; the service dropped its document long ago.
         f.Location = s8(glLocation->text());
         s.Temperature = s8(glTemperature->Caption());

@@ -3,6 +3,7 @@
 #include "app/IniSettings.h"
 #include "nwsapi/NWSApiService.h"
 #include "platform/FormatSettings.h"
+#include "service/ProbeJson.h"
 
 using nlohmann::json;
 
@@ -43,34 +44,14 @@ json ProbeNwsApi(const std::string &kind, const std::vector<std::string> &texts,
         j["temperature"] = value(s.Temperature());
         j["feelsLike"] = value(s.FeelsLike());
         j["humidity"] = value(s.Humidity());
-        j["dewPoint"] = s.GetDewPoint();
-        j["pressure"] = s.GetPressure();
-        j["precipitation"] = s.GetPrecipitation();
-        j["windSpeed"] = s.GetWindSpeed();
-        j["windDirection"] = s.GetWindDirection();
-        j["windGust"] = s.GetWindGust();
-        j["windText"] = s.GetWindText();
-        j["visibility"] = s.GetVisibility();
-        j["conditions"] = s.GetConditions();
+        AddReadingTexts(j, s);
         if (s.GetConditionsPicture()) j["icon"] = {{"base", s.IconBase}, {"name", s.IconName}};
         else j["icon"] = nullptr;
         return j;
     }
     if (kind == "forecast") {
         if (!s.LoadForecast(texts[0])) return fail("not a forecast");
-        json list = json::array();
-        for (int i = 0; i < s.Forecasts().Count(); ++i) {
-            const TForecastItem &p = *s.Forecasts().Items(i);
-            list.push_back({{"name", p.Name},
-                            {"date", DateTimeToStr(p.Date)},
-                            {"high", p.HighTemp},
-                            {"low", p.LowTemp},
-                            {"summary", p.Summary},
-                            {"precip", p.PrecipText},
-                            {"iconBase", p.IconBase},
-                            {"iconName", p.IconName},
-                            {"detail", p.Detail}});
-        }
+        const json list = ForecastPeriodsJson(s, true);
         return json{{"forecastTime", s.GetForecastTime()}, {"periods", list}};
     }
     if (kind == "alerts") {

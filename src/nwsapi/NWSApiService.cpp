@@ -639,7 +639,7 @@ std::string TNWSApiService::GetWindText() {
 
 std::string TNWSApiService::GetObservationTime() {
     if (!hasObservation_ || observation_.TimeUTC == 0) return TCustomWxService::GetObservationTime();
-    std::string t = DateTimeToStr(UTCToLocal(observation_.TimeUTC));
+    std::string t = FormatDateTime("ddddd t", UTCToLocal(observation_.TimeUTC));  // minutes are enough
     if (ObservationStale()) t += " (stale)";
     return t;
 }

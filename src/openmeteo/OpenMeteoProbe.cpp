@@ -3,6 +3,7 @@
 #include "app/IniSettings.h"
 #include "openmeteo/OpenMeteoService.h"
 #include "platform/FormatSettings.h"
+#include "service/ProbeJson.h"
 
 using nlohmann::json;
 
@@ -35,15 +36,7 @@ json ProbeOpenMeteo(const std::string &kind, const std::string &text, const TOpe
         j["temperature"] = value(s.Temperature());
         j["feelsLike"] = value(s.FeelsLike());
         j["humidity"] = value(s.Humidity());
-        j["dewPoint"] = s.GetDewPoint();
-        j["pressure"] = s.GetPressure();
-        j["precipitation"] = s.GetPrecipitation();
-        j["windSpeed"] = s.GetWindSpeed();
-        j["windDirection"] = s.GetWindDirection();
-        j["windGust"] = s.GetWindGust();
-        j["windText"] = s.GetWindText();
-        j["visibility"] = s.GetVisibility();
-        j["conditions"] = s.GetConditions();
+        AddReadingTexts(j, s);
         j["sunrise"] = s.GetSunrise();
         j["sunset"] = s.GetSunset();
         j["moon"] = s.GetMoonPhase();
@@ -52,18 +45,7 @@ json ProbeOpenMeteo(const std::string &kind, const std::string &text, const TOpe
     }
     if (kind == "forecast") {
         if (!s.LoadForecast(text)) return fail("not a forecast reply");
-        json list = json::array();
-        for (int i = 0; i < s.Forecasts().Count(); ++i) {
-            const TForecastItem &p = *s.Forecasts().Items(i);
-            list.push_back({{"name", p.Name},
-                            {"date", DateTimeToStr(p.Date)},
-                            {"high", p.HighTemp},
-                            {"low", p.LowTemp},
-                            {"summary", p.Summary},
-                            {"precip", p.PrecipText},
-                            {"iconName", p.IconName},
-                            {"detail", p.Detail}});
-        }
+        const json list = ForecastPeriodsJson(s, false);
         return json{{"timeZone", s.Reply().TimeZone}, {"periods", list}};
     }
     if (kind == "search") {

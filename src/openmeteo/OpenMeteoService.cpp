@@ -312,6 +312,18 @@ std::string TOpenMeteoAlertItem::GetGeocode(int index) const {
     return Info.Geocodes[index];
 }
 
+std::string TOpenMeteoAlertItem::GetIdentityEvent() const {
+    const TWarningInfo *english = Warning.InfoFor("en");
+    return english ? english->Event : Info.Event;
+}
+
+std::string TOpenMeteoAlertItem::GetIdentityArea() const {
+    const TWarningInfo *english = Warning.InfoFor("en");
+    const TWarningInfo &info = english ? *english : Info;
+    if (!info.Geocodes.empty()) return info.Geocodes.front();
+    return info.Areas.empty() ? std::string() : info.Areas.front();
+}
+
 TOpenMeteoAlerts::TOpenMeteoAlerts(void *owner)
     : TAlerts(owner, [] { return std::make_unique<TOpenMeteoAlertItem>(); }) {}
 
@@ -357,6 +369,13 @@ void TOpenMeteoService::StorePlace(const TPlace &place) {
     settings_->WriteString(s, "Admin3", place.Admin3);
     settings_->WriteString(s, "Admin4", place.Admin4);
     settings_->WriteString(s, "TimeZone", place.TimeZone);
+}
+
+void TOpenMeteoService::DoLanguageChanged(const std::string &code) {
+    TCustomWxService::DoLanguageChanged(code);
+    if (warnings_.empty() || !alerts_) return;
+    ParseAlerts();
+    DoAlertsUpdated();
 }
 
 void TOpenMeteoService::DoSettingsChanged() {
@@ -784,8 +803,12 @@ std::string TOpenMeteoService::GetWindText() {
 
 std::string TOpenMeteoService::GetObservationTime() {
     if (!hasReading_ || reply_.CurrentTime == 0) return TCustomWxService::GetObservationTime();
-    std::string t = DateTimeToStr(reply_.CurrentTime);
-    if (!reply_.TimeZoneAbbreviation.empty()) t += " " + reply_.TimeZoneAbbreviation;
+    // The status bar's room: date and minutes; the place's zone only when the
+    // computer keeps another one.
+    std::string t = FormatDateTime("ddddd t", reply_.CurrentTime);
+    const TDateTime utc = reply_.CurrentTime - reply_.UtcOffsetSeconds / 86400.0;
+    const bool sameZone = std::fabs(UTCToLocal(utc) - reply_.CurrentTime) < 0.5 / 1440.0;
+    if (!reply_.TimeZoneAbbreviation.empty() && !sameZone) t += " " + reply_.TimeZoneAbbreviation;
     if (ReadingStale()) t += " (" + texts().Text(TOpenMeteoTexts::kStale) + ")";
     return t;
 }

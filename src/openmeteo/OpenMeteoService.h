@@ -77,6 +77,9 @@ public:
     std::string GetWeb() const override { return Info.Web; }
     std::string GetAreaDesc(int index) const override;
     std::string GetGeocode(int index) const override;
+    // In English, so a change of language lists the same warning, not a new one.
+    std::string GetIdentityEvent() const override;
+    std::string GetIdentityArea() const override;
 };
 
 class TOpenMeteoAlerts : public TAlerts {
@@ -134,6 +137,9 @@ public:
     // A location set to a place of the last search brings the place's country,
     // regions and time zone along; any other location drops them.
     void DoSettingsChanged() override;
+    // The warnings came in every language they were issued in: the list
+    // follows a new language at once, without asking the server again.
+    void DoLanguageChanged(const std::string &code) override;
 
     // ---- what the getters read ----
     bool HasReading() const { return hasReading_; }

@@ -63,6 +63,11 @@ void TCustomAlertItem::Assign(const TWxItem &source) { TWxItem::Assign(source); 
 
 std::string TCustomAlertItem::GetDisplayName() const { return Name.empty() ? "Alert" : Name; }
 
+std::string TCustomAlertItem::GetIdentityArea() const {
+    const std::string geocode = GetGeocode(0);
+    return geocode.empty() ? GetAreaDesc(0) : geocode;
+}
+
 TWxItem *TWxCollection::Item(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
     return items_[static_cast<size_t>(index)].get();

@@ -73,6 +73,10 @@ public:
     virtual std::string GetLanguage() const { return {}; }
     virtual std::string GetCategory(int /*index*/) const { return {}; }
     virtual std::string GetEvent() const { return {}; }  // the alert's title as listed
+    // The event and area that tell this alert from others, the same in every
+    // language it is shown in.
+    virtual std::string GetIdentityEvent() const { return GetEvent(); }
+    virtual std::string GetIdentityArea() const;
     virtual std::string GetUrgency() const { return {}; }
     virtual std::string GetSeverity() const { return {}; }
     virtual std::string GetCertainty() const { return {}; }

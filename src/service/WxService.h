@@ -28,7 +28,7 @@ struct TWxLocationRec {
     std::string Name, ID, Latitude, Longitude;
     std::string CityState;  // city + ", " + state
     std::string County, State, ZipCode, Extra;
-    std::string Country;  // ISO code, when the service knows it
+    std::string Country{};  // ISO code, when the service knows it
 };
 
 // Core has no image classes: a picture is the file it was loaded from.

@@ -255,16 +255,30 @@ void TWxSetupDlg::buildLocationPage() {
     SearchInfo->hide();
 }
 
+// The tree's texts are no components: the language's string keys name them.
+void TWxSetupDlg::nameTreeItems() {
+    static const char *const tops[][2] = {
+        {"SETUP_TREE_GENERAL", "General"}, {"SETUP_TREE_ADVISORIES", "Advisories"}, {"SETUP_TREE_IMAGERY", "Imagery"}};
+    static const char *const kinds[][2] = {{"SETUP_TREE_STATEMENTS", "Statements"},
+                                           {"SETUP_TREE_WATCHES", "Watches"},
+                                           {"SETUP_TREE_ADVISORY", "Advisories"},
+                                           {"SETUP_TREE_WARNINGS", "Warnings"},
+                                           {"SETUP_TREE_OTHER", "Other"}};
+    for (int i = 0; i < tvWeather->topLevelItemCount() && i < 3; ++i)
+        tvWeather->topLevelItem(i)->setText(0, Q(KeyText(tops[i][0], tops[i][1])));
+    QTreeWidgetItem *adv = tvWeather->topLevelItem(1);
+    for (int i = 0; adv && i < adv->childCount() && i < 5; ++i) adv->child(i)->setText(0, Q(KeyText(kinds[i][0], kinds[i][1])));
+}
+
 void TWxSetupDlg::buildWeatherPage() {
     QWidget *p = WeatherTab;
     tvWeather = Make<QTreeWidget>(p, "tvWeather", QRect(4, 4, 132, 250));
     tvWeather->setHeaderHidden(true);
-    auto *general = new QTreeWidgetItem(tvWeather, QStringList(QStringLiteral("General")));
-    auto *adv = new QTreeWidgetItem(tvWeather, QStringList(QStringLiteral("Advisories")));
-    for (const char *c : {"Statements", "Watches", "Advisories", "Warnings", "Other"})
-        new QTreeWidgetItem(adv, QStringList(QString::fromLatin1(c)));
-    new QTreeWidgetItem(tvWeather, QStringList(QStringLiteral("Imagery")));
-    (void)general;
+    new QTreeWidgetItem(tvWeather);
+    auto *adv = new QTreeWidgetItem(tvWeather);
+    for (int i = 0; i < 5; ++i) new QTreeWidgetItem(adv);
+    new QTreeWidgetItem(tvWeather);
+    nameTreeItems();
     tvWeather->expandAll();
 
     glSettings = MakeLabel(p, "glSettings", "General Settings", QRect(142, 4, 368, 22));
@@ -944,6 +958,8 @@ void TWxSetupDlg::btnLanguageMouseUp() {
     const std::string code = chooser.LanguageCode();
     if (code == service_->GetLanguage()) return;
     service_->SetLanguage(code);
+    nameTreeItems();
+    if (QTreeWidgetItem *shown = tvWeather->currentItem()) tvWeatherChange(shown);
     MarkChanged();
     if (service_->GetLanguage() != code) {
         TMsgRequest q;

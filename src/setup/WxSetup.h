@@ -95,6 +95,7 @@ public:
     void RxImageSelect();
     void dlbRxFilterCloseUp();
     void btnLanguageMouseUp();
+    void nameTreeItems();
     bool FormCloseQuery();
     void btnUpdateClick();
     void btnEmailClick();

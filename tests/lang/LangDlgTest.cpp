@@ -20,7 +20,8 @@ TEST(LanguageDlg, PresetSelectsAKnownCodeOnly) {
     TLanguageDlg dlg;
     dlg.Preset("FRA");
     EXPECT_EQ(dlg.LanguageCode(), "FRA");
-    EXPECT_EQ(dlg.Languages()->currentText(), "Français (France)=3");
+    EXPECT_EQ(dlg.Languages()->currentText(), "Français (France)");  // what a screen reader says
+    EXPECT_EQ(dlg.Languages()->currentData().toString(), "Français (France)=3");  // what is drawn
     EXPECT_EQ(dlg.windowTitle(), "Langue");
     EXPECT_EQ(dlg.Query()->text(), "S'il vous plaît, choisissez une langue. . .");
 

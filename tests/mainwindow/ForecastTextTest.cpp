@@ -164,7 +164,7 @@ TEST(ForecastText, BalloonHeaderFromTheHintHeading) {
 }
 
 TEST(ForecastText, ForecastTimeCaption) {
-    const std::string written = DateTimeToStr(At(2024, 3, 13, 10));
+    const std::string written = "3/13/2024 10:00 AM";  // date and minutes
     const std::vector<std::string> spanish = {"glForecastTime=Pron\xC3\xB3stico: %s"};
     EXPECT_EQ(ForecastTimeCaption("2024-03-13T10:00:00", TLangView(&spanish)), "Pron\xC3\xB3stico: " + written);
     EXPECT_EQ(ForecastTimeCaption("2024-03-13T10:00:00", TLangView()), "Forecast for " + written);

@@ -44,7 +44,7 @@ TEST(NWSApiDemo, WashingtonReadsThroughTheReplayServer) {
     EXPECT_EQ(svc->GetConditions(), "Light Snow and Mist");
     EXPECT_EQ(svc->GetTemperature(), 31);
     EXPECT_EQ(svc->GetVisibility(), "3");
-    EXPECT_EQ(svc->GetObservationTime(), "12/11/2026 4:52:00 PM");
+    EXPECT_EQ(svc->GetObservationTime(), "12/11/2026 4:52 PM");
     EXPECT_EQ(svc->Forecasts().Items(0)->Name, "This Afternoon");
     ASSERT_NE(svc->Alerts(), nullptr);
     ASSERT_EQ(svc->Alerts()->Count(), 2);

@@ -117,9 +117,9 @@ TEST(NWSApiObservation, StaleObservationIsMarked) {
     Offline o;
     o.svc->LoadObservation(Fixture(kObsKNYC));  // 17:51 UTC = 12:51 EST
     Clock::Set(At(2026, 1, 20, 13, 30));
-    EXPECT_EQ(o.svc->GetObservationTime(), "1/20/2026 12:51:00 PM");
+    EXPECT_EQ(o.svc->GetObservationTime(), "1/20/2026 12:51 PM");
     Clock::Set(At(2026, 1, 20, 15, 0));
-    EXPECT_EQ(o.svc->GetObservationTime(), "1/20/2026 12:51:00 PM (stale)");
+    EXPECT_EQ(o.svc->GetObservationTime(), "1/20/2026 12:51 PM (stale)");
     Clock::UseSystem();
 }
 

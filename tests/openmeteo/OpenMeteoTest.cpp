@@ -104,6 +104,12 @@ TEST(OpenMeteoCurrent, NightPictureAndStaleMarkFollowThePlacesClock) {
     Clock::Set(EncodeDate(2026, 7, 27) + EncodeTime(0, 30, 0));
     EXPECT_TRUE(o.svc->ReadingStale());
     Clock::UseSystem();
+    // The reading's time in the place's clock, named only while the computer keeps another zone.
+    const std::string shown = o.svc->GetObservationTime();
+    EXPECT_EQ(shown.substr(0, shown.find(" (")), "7/26/2026 11:00 PM GMT+2");
+    ZoneGuard copenhagen("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(o.svc->GetObservationTime().substr(0, 18), "7/26/2026 11:00 PM");
+    EXPECT_EQ(o.svc->GetObservationTime().find("GMT"), std::string::npos);
 }
 
 TEST(OpenMeteoForecast, TwelveHourPeriodsFromTheHourlyValuesInThePlacesTime) {
@@ -216,6 +222,31 @@ TEST(OpenMeteoWarnings, KeptForThePlacesRegionInTheUsersLanguage) {
     opt.Country = "BA";
     opt.Regions = {"Banja Luka"};
     EXPECT_TRUE(ProbeOpenMeteo("alerts", Fixture(kBosnia), opt)["alerts"].empty());
+    Clock::UseSystem();
+}
+
+TEST(OpenMeteoWarnings, ANewLanguageListsTheSameWarningsInItsWordsAtOnce) {
+    Offline o;
+    o.ini.WriteString(o.section, "CountryCode", "DE");
+    o.ini.WriteString(o.section, "Admin1", "Bayern");
+    o.ini.WriteString(o.section, "Admin3", "Stadt München");
+    Clock::Set(EncodeDate(2026, 12, 11) + EncodeTime(12, 0, 0));
+    ASSERT_TRUE(o.svc->LoadWarnings(ReadFile(std::string(TOLVU_SOURCE_DIR) +
+                                             "/data/demo/openmeteo/api/v1/warnings/feeds-germany.json")));
+    ASSERT_TRUE(o.svc->Alerts() && o.svc->Alerts()->Count() == 1);
+    EXPECT_EQ(o.svc->Alerts()->Items(0)->GetEvent(), "slippery roads");
+    int shown = 0;
+    o.svc->OnAlerts = [&shown](TCustomWxService &) { ++shown; };
+
+    o.svc->SetLanguage("DEU");
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(o.svc->Alerts() && o.svc->Alerts()->Count() == 1);
+    const TCustomAlertItem &item = *o.svc->Alerts()->Items(0);
+    EXPECT_EQ(item.GetEvent(), "Glätte");
+    EXPECT_EQ(item.GetDescription().rfind("Es tritt Glätte", 0), 0u) << item.GetDescription();
+    // Still the warning announced before, whatever language it is read in.
+    EXPECT_EQ(item.GetIdentityEvent(), "slippery roads");
+    EXPECT_EQ(item.GetIdentityArea(), "DE414");
     Clock::UseSystem();
 }
 

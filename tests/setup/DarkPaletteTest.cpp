@@ -23,34 +23,15 @@
 #include "service/DataMod.h"
 #include "setup/WxSetup.h"
 #include "support/TestSupport.h"
+#include "../../tools/setup-gallery/DarkPalette.h"
 
 namespace {
 
 // A dark palette as desktop themes set it, in place while the object lives.
-class DarkPalette {
+class DarkPaletteInPlace {
 public:
-    DarkPalette() : saved_(QApplication::palette()) {
-        QPalette p;
-        const QColor window(53, 53, 53), base(35, 35, 35), text(235, 235, 235);
-        p.setColor(QPalette::Window, window);
-        p.setColor(QPalette::WindowText, text);
-        p.setColor(QPalette::Base, base);
-        p.setColor(QPalette::AlternateBase, window);
-        p.setColor(QPalette::Text, text);
-        p.setColor(QPalette::Button, window);
-        p.setColor(QPalette::ButtonText, text);
-        p.setColor(QPalette::Light, QColor(80, 80, 80));
-        p.setColor(QPalette::Midlight, QColor(66, 66, 66));
-        p.setColor(QPalette::Mid, QColor(45, 45, 45));
-        p.setColor(QPalette::Dark, QColor(30, 30, 30));
-        p.setColor(QPalette::Shadow, Qt::black);
-        p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-        p.setColor(QPalette::HighlightedText, Qt::white);
-        p.setColor(QPalette::ToolTipBase, window);
-        p.setColor(QPalette::ToolTipText, text);
-        QApplication::setPalette(p);
-    }
-    ~DarkPalette() { QApplication::setPalette(saved_); }
+    DarkPaletteInPlace() : saved_(QApplication::palette()) { QApplication::setPalette(DarkPalette()); }
+    ~DarkPaletteInPlace() { QApplication::setPalette(saved_); }
 
 private:
     QPalette saved_;
@@ -126,7 +107,7 @@ TEST(DarkPalette, SetupDialogTextsStayReadable) {
     auto svc = std::make_unique<TCustomWxService>(nullptr);
     svc->Attach(0, &ini);
 
-    DarkPalette dark;
+    DarkPaletteInPlace dark;
     TWxSetupDlg dlg(nullptr, &data);
     dlg.SetService(svc.get());
     dlg.show();
@@ -147,7 +128,7 @@ TEST(DarkPalette, SetupDialogTextsStayReadable) {
 
 TEST(DarkPalette, AdvisoryListStaysReadable) {
     TFormatSettings::ResetToDefaults();
-    DarkPalette dark;
+    DarkPaletteInPlace dark;
     TAlertTestService svc{nullptr};
     svc.Mem()->AddAlert("Wind Advisory", 0);
     svc.Mem()->AddAlert("Flood Watch", 0);

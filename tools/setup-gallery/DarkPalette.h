@@ -4,8 +4,7 @@
 #include <QPalette>
 #include <QStyleFactory>
 
-inline void UseDarkPalette() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+inline QPalette DarkPalette() {
     QPalette p;
     const QColor window(53, 53, 53), base(35, 35, 35), text(235, 235, 235);
     p.setColor(QPalette::Window, window);
@@ -27,5 +26,10 @@ inline void UseDarkPalette() {
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
-    QApplication::setPalette(p);
+    return p;
+}
+
+inline void UseDarkPalette() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(DarkPalette());
 }
