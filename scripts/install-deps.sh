@@ -12,6 +12,7 @@ PACKAGES=(
   librsvg2-bin sox libsox-fmt-base poppler-utils
   breeze-icon-theme famfamfam-flag-png sound-theme-freedesktop
   dbus at-spi2-core python3-pyatspi python3-dbus python3-gi xdotool trayer openbox locales
+  weston qt6-wayland
 )
 
 # Installed, or provided by an installed package (a virtual name never shows as installed itself).

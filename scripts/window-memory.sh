@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Anonymous memory of the shown main window beside a bare Qt window with a
 # tray icon, measured in the same run on the same display: the program on the
-# demo profile (replay server, Current page shown, Imagery page never opened)
-# and bench/bare_tray_window.cpp. Prints both figures and their ratio
-# (the goal is at most 2).
+# demo profile (replay server; the demo's alerts bring up the Advisory page
+# and their pop-up; Imagery page never opened) and bench/bare_tray_window.cpp.
+# Prints both figures, the bare window's again with the program's libraries
+# loaded into it (their share of the difference), and the ratio (the goal is
+# at most 2).
 #   scripts/window-memory.sh [BUILD_DIR]
 #   WINDOW_MEMORY_SETTLE=N  seconds to let both settle before reading (default 15)
 # Without a display it runs under Xvfb.
@@ -22,17 +24,23 @@ if [ "${1:-}" = "--inside" ]; then
   program=$!
   "$bare" $((settle + 10)) >/dev/null 2>&1 &
   yardstick=$!
+  # The same bare window with the libraries the program links loaded too: the
+  # share of the difference that comes with them, not with the window.
+  LD_PRELOAD="$BARE_PRELOAD" "$bare" $((settle + 10)) >/dev/null 2>&1 &
+  linked=$!
   sleep "$settle"
-  if ! kill -0 "$program" 2>/dev/null || ! kill -0 "$yardstick" 2>/dev/null; then
+  if ! kill -0 "$program" 2>/dev/null || ! kill -0 "$yardstick" 2>/dev/null || ! kill -0 "$linked" 2>/dev/null; then
     echo "window-memory: a program ended before it could be measured" >&2
-    kill "$program" "$yardstick" 2>/dev/null || true
+    kill "$program" "$yardstick" "$linked" 2>/dev/null || true
     exit 1
   fi
   a="$(anon_kb "$program")"
   b="$(anon_kb "$yardstick")"
-  kill "$program" "$yardstick" 2>/dev/null || true
-  wait "$program" "$yardstick" 2>/dev/null || true
+  c="$(anon_kb "$linked")"
+  kill "$program" "$yardstick" "$linked" 2>/dev/null || true
+  wait "$program" "$yardstick" "$linked" 2>/dev/null || true
   echo "window-memory: Tolvu ${a} kB anonymous, bare Qt window with a tray icon ${b} kB"
+  echo "window-memory: the bare window with the program's libraries loaded ${c} kB"
   awk -v a="$a" -v b="$b" 'BEGIN { r = a / b; printf "window-memory: ratio %.2f (goal at most 2)\n", r; exit (r > 2) }'
   exit $?
 fi
@@ -44,6 +52,10 @@ if [ ! -x "$bare" ] || [ "$here/bench/bare_tray_window.cpp" -nt "$bare" ]; then
   g++ -std=c++20 -O2 -fPIC -o "$bare" "$here/bench/bare_tray_window.cpp" $(pkg-config --cflags --libs Qt6Widgets)
 fi
 export BARE_WINDOW="$bare"
+# The libraries the program names itself, less those every C++ Qt program has.
+BARE_PRELOAD="$(readelf -d "$build/bin/Tolvu" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  grep -vE '^(libc|libm|libstdc\+\+|libgcc_s|ld-linux.*|libQt6Core|libQt6Gui|libQt6Widgets)\.so' | tr '\n' ' ')"
+export BARE_PRELOAD
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
 run=("$here/scripts/demo.sh" "$build")
 if [ -z "${DISPLAY:-}" ] && [ "$QT_QPA_PLATFORM" = xcb ]; then

@@ -6,6 +6,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTimer>
 #include <QDesktopServices>
 #include <QLocale>
@@ -28,6 +31,7 @@
 #include "mainwindow/Unit01.h"
 #include "platform/FormatSettings.h"
 #include "platform/Instance.h"
+#include "platform/Memory.h"
 #include "platform/Paths.h"
 #include "platform/QuitSignals.h"
 #include "platform/Shell.h"
@@ -135,7 +139,14 @@ constexpr char kAppId[] = "app.tolvu.Tolvu";
 static QIcon ProgramIcon() {
     QIcon icon = QIcon::fromTheme(QLatin1String(kAppId));
     const QString beside = QString::fromStdString(DataPath() + "Images/" + kAppId + ".png");
-    if (icon.isNull() && QFileInfo::exists(beside)) icon = QIcon(beside);
+    if (icon.isNull() && QFileInfo::exists(beside)) {
+        // The file is drawn large for notifications; title bars and task lists
+        // need no more than this, and the picture stays in memory for good.
+        QImageReader reader(beside);
+        reader.setScaledSize(QSize(64, 64));
+        const QImage small = reader.read();
+        if (!small.isNull()) icon.addPixmap(QPixmap::fromImage(small));
+    }
     return icon;
 }
 
@@ -186,6 +197,7 @@ bool OpenMailLink(const QString &link, int waitMs) {
 int RunTolvu(int argc, char **argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    UseOneHeap();
     const TCommandLine options = ParseCommandLine(argc, argv);
     switch (options.Action) {
     case TCommandLine::Help:

@@ -3,6 +3,7 @@
 #include <QConicalGradient>
 #include <QEvent>
 #include <QFile>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -292,10 +293,14 @@ QImage DrawnGaugePicture(const QString &name) {
     return {};
 }
 
-void SetGaugeResourceLoader(TGaugeResourceLoader loader) { Loader() = std::move(loader); }
+namespace {
+// Gauges of one style show the same dial and lens: one copy serves them all.
+QHash<QString, QImage> &SharedGaugePictures() {
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
 
-QImage LoadGaugeResource(const QString &name) {
-    if (name.isEmpty()) return {};
+QImage ReadGaugeResource(const QString &name) {
     if (Loader()) {
         QImage img = Loader()(name);
         if (!img.isNull()) return img;
@@ -306,6 +311,24 @@ QImage LoadGaugeResource(const QString &name) {
         if (!img.isNull()) return img;
     }
     return DrawnGaugePicture(name);
+}
+}  // namespace
+
+void SetGaugeResourceLoader(TGaugeResourceLoader loader) {
+    Loader() = std::move(loader);
+    SharedGaugePictures().clear();
+}
+
+QImage LoadGaugeResource(const QString &name) {
+    if (name.isEmpty()) return {};
+    QHash<QString, QImage> &shared = SharedGaugePictures();
+    // A picture no gauge shows any more is let go.
+    for (auto it = shared.begin(); it != shared.end();) it = it->isDetached() ? shared.erase(it) : std::next(it);
+    const QString key = name.toUpper();
+    if (const auto it = shared.constFind(key); it != shared.constEnd()) return *it;
+    QImage img = ReadGaugeResource(name);
+    if (!img.isNull()) shared.insert(key, img);
+    return img;
 }
 
 // ---------------------------------------------------------------- TOverlayImage

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -236,6 +237,23 @@ TMsgDialog::TMsgDialog(QWidget *owner) : QDialog(owner) {
 }
 
 void TMsgDialog::reject() { done(2); }
+
+void TMsgDialog::changeEvent(QEvent *e) {
+    QDialog::changeEvent(e);
+    // Some window managers give every window a minimise button whatever it asks
+    // for: a message waiting for its answer comes straight back instead of
+    // vanishing, with the window it blocks, where nothing can reach it.
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isVisible() || !(windowState() & Qt::WindowMinimized)) return;
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                raise();
+                activateWindow();
+            },
+            Qt::QueuedConnection);
+}
 
 void TMsgDialog::Prepare(const std::string &message, const std::string &detail, bool showAsk, int icon,
                          const QPixmap &picture, const std::string &button2, const std::string &button1,

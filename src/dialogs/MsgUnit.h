@@ -75,6 +75,9 @@ public:
 public slots:
     void reject() override;  // Escape and the close box answer 2
 
+protected:
+    void changeEvent(QEvent *e) override;
+
 private:
     int soundIndex_ = -1;
 };

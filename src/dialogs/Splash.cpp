@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -110,8 +111,11 @@ QPixmap DrawAccuLogo() {
 }
 
 QPixmap LoadBackground(QSize size, QColor base) {
-    QPixmap file(QString::fromStdString(DataPath()) + "Images/splash.png");
-    if (!file.isNull()) return file.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Read as an image: a pixmap read from a file would stay in Qt's pixmap cache
+    // long after the splash is gone.
+    const QImage file(QString::fromStdString(DataPath()) + "Images/splash.png");
+    if (!file.isNull())
+        return QPixmap::fromImage(file.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     QPixmap pm(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);

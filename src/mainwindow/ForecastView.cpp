@@ -125,6 +125,13 @@ TPictureBox::TPictureBox(QWidget *parent) : QWidget(parent) {}
 
 void TPictureBox::SetPicture(const QPixmap &p) {
     picture_ = p;
+    // Kept at the size it is drawn: a tile shows a 128-pixel picture in about half that.
+    if (Stretch && !p.isNull() && !size().isEmpty()) {
+        const QSize shown = p.size().scaled(size() * devicePixelRatioF(),
+                                            Proportional ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+        if (shown.width() < p.width() && shown.height() < p.height())
+            picture_ = p.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     update();
 }
 

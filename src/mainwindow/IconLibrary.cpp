@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QImage>
 #include <QPixmapCache>
 #include <QResource>
 
@@ -31,9 +32,12 @@ QPixmap Blank(int w, int h) {
 QPixmap LoadFile(const QString &path, QSize size) {
     QPixmap pm;
     if (QPixmapCache::find(path, &pm)) return pm;
-    if (!pm.load(path) || pm.isNull()) return {};
-    if (size.isValid() && pm.size() != size)
-        pm = pm.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Read as an image, so that only the picture at its size is cached, not the file's too.
+    QImage image(path);
+    if (image.isNull()) return {};
+    if (size.isValid() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    pm = QPixmap::fromImage(std::move(image));
     QPixmapCache::insert(path, pm);
     return pm;
 }
@@ -197,8 +201,8 @@ QPixmap TIconLibrary::Resource(const QString &name) const {
     QPixmap pm;
     if (!loaded_) return pm;
     // Errors while reading a picture leave it empty.
-    pm.load(ResourcePath(name), "PNG");
-    return pm;
+    // Not through the pixmap cache: callers scale it and keep only their copy.
+    return QPixmap::fromImage(QImage(ResourcePath(name), "PNG"));
 }
 
 QPixmap TIconLibrary::Picture(const QString &name, QSize size) const {

@@ -442,12 +442,14 @@ void TWxForm::buildLayout() {
     AlertTimer = timer("AlertTimer", 120000);
     InsetTimer = timer("InsetTimer", 300000);
     DurationTimer = timer("DurationTimer", 30000, true);
-    // Hidden in the tray the program sleeps for minutes between refreshes:
-    // a few seconds after each it hands back what the refresh brought in.
+    // The program sleeps for minutes between refreshes: a few seconds after
+    // each it hands back the heap the refresh used and freed; hidden in the
+    // tray also the pages of its files that it can read again.
     trimTimer_ = timer("TrimTimer", 3000, true);
     connect(trimTimer_, &QTimer::timeout, this, [this] {
-        if (hiddenInTray_ && !closing_ && !scheduler_.AnyRunning() && animationDepth_ == 0)
-            ReleaseResidentMemory();
+        if (closing_ || scheduler_.AnyRunning() || animationDepth_ != 0) return;
+        if (hiddenInTray_) ReleaseResidentMemory();
+        else ReturnFreedHeap();
     });
     // Services that back off after a failure ask again before the next regular refresh.
     retryTimer_ = timer("RetryTimer", 10000);
@@ -1023,7 +1025,7 @@ void TWxForm::BusyStart() {
 void TWxForm::BusyStop() {
     WorkImage->Stop();
     QCoreApplication::processEvents();
-    if (hiddenInTray_ && trimTimer_) trimTimer_->start();
+    if (trimTimer_) trimTimer_->start();
 }
 
 void TWxForm::Wait(int ms) {

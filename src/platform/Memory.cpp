@@ -12,10 +12,20 @@
 #define MADV_PAGEOUT 21  // Linux 5.4; older headers lack the name
 #endif
 
-std::size_t ReleaseResidentMemory() {
+void UseOneHeap() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+void ReturnFreedHeap() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+std::size_t ReleaseResidentMemory() {
+    ReturnFreedHeap();
     std::FILE *maps = std::fopen("/proc/self/maps", "re");
     if (!maps) return 0;
     std::size_t offered = 0;

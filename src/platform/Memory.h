@@ -8,3 +8,11 @@
 // Returns how many bytes of file mappings were offered to the kernel (0 where
 // the kernel cannot take them back; nothing breaks then).
 std::size_t ReleaseResidentMemory();
+
+// One heap for all threads: the program works on one, and the helper threads
+// of its libraries allocate little, yet would each get a heap of their own.
+// Call before any thread starts.
+void UseOneHeap();
+
+// Only the heap the program freed (no re-reading later), for a window in use.
+void ReturnFreedHeap();

@@ -72,7 +72,8 @@ def outer(args):
     shutil.rmtree(evidence, ignore_errors=True)
     os.makedirs(evidence)
     case = load_case(args.name)
-    for wanted, tool in ((getattr(case, "TRAY", None) == "xembed", "trayer"), (getattr(case, "WM", None), "openbox")):
+    for wanted, tool in ((getattr(case, "TRAY", None) == "xembed", "trayer"), (getattr(case, "WM", None), "openbox"),
+                         (getattr(case, "WAYLAND", None), "weston")):
         if wanted and not shutil.which(tool):
             print("SKIP: %s is not installed (scripts/install-deps.sh installs it)" % tool)
             return SKIP

@@ -4,9 +4,10 @@ Effective and Expires dates on lines of their own."""
 import os
 import subprocess
 
+from harness.atspi import walk
+
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 60
-EXPECTED_FAILURE = "after the merge the file dialog of a print to PDF is not found after Print in the preview"
 WM = True
 
 
@@ -21,23 +22,16 @@ def window_manager(s):
     s.wait_until(lambda: s._selection_owned("WM_S0"), 10, "the window manager")
 
 
-def main_window(s):
-    def find():
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(s.app.pid), "--name", "^Tolvu"],
-                           capture_output=True, text=True)
-        return (r.stdout.split() or [None])[0]
-    return s.wait_until(find, 15, "the main window on the X display")
-
-
 def run(s):
     window_manager(s)
     s.start()
     s.ui.click(s.ui.find(role="page tab", name="Advisory", timeout=25))
     s.ui.find(contains="Winter Storm Warning", timeout=15)
     s.ui.click(s.ui.find(name="Print", timeout=10))
-    s.ui.find(name="Print Preview", role="dialog", timeout=15)
+    preview = s.ui.find(name="Print Preview", role="dialog", timeout=15)
     s.ui.find(contains="Printer: PDF file", timeout=10)
-    s.ui.click(s.ui.find(role="push button", name="Print"))
+    # The preview's own Print (the main window has one too, now behind the preview).
+    s.ui.click(next(n for n in walk(preview.acc) if n.role == "push button" and n.name == "Print"))
     pdf = os.path.join(s.tmp, "storm.pdf")
     s.ui.find(role="dialog", contains="PDF", timeout=15)        # the save dialog
     s.key("ctrl+a")

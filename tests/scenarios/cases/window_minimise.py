@@ -6,7 +6,6 @@ import subprocess
 
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 60
-EXPECTED_FAILURE = "after the merge the tray menu still reads Minimize after a title-bar minimise hid the window"
 WM = True
 TRAY = "xembed"
 
@@ -24,14 +23,6 @@ def window_manager(s):
     s.wait_until(lambda: s._selection_owned("WM_S0"), 10, "the window manager")
 
 
-def main_window(s):
-    def find():
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(s.app.pid), "--name", "^Tolvu"],
-                           capture_output=True, text=True)
-        return (r.stdout.split() or [None])[0]
-    return s.wait_until(find, 15, "the main window on the X display")
-
-
 def wm_state(wid):
     return subprocess.run(["xprop", "-id", wid, "WM_STATE"], capture_output=True, text=True).stdout
 
@@ -43,7 +34,7 @@ def viewable(wid):
 def run(s):
     window_manager(s)
     s.start()
-    wid = main_window(s)
+    wid = s.main_window()
     tray = s.tray()
     s.check("Minimize" in tray.menu(), "the tray menu reads %s while the window shows" % tray.menu())
 

@@ -21,19 +21,11 @@ def window_manager(s):
     s.wait_until(lambda: s._selection_owned("WM_S0"), 10, "the window manager")
 
 
-def main_window(s):
-    def find():
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(s.app.pid), "--name", "^Tolvu"],
-                           capture_output=True, text=True)
-        return (r.stdout.split() or [None])[0]
-    return s.wait_until(find, 15, "the main window on the X display")
-
-
 def run(s):
     s.set_setting("Options", "Tray", "0")
     window_manager(s)
     s.start()
-    wid = main_window(s)
+    wid = s.main_window()
     s.xdotool("windowminimize", wid)
     state = lambda: subprocess.run(["xprop", "-id", wid, "WM_STATE"], capture_output=True, text=True).stdout
     s.wait_until(lambda: "Iconic" in state(), 10, "the window to become an icon of the window manager")

@@ -373,10 +373,17 @@ class Session:
         """The X window id of the program's main window."""
         pid = pid or self.app.pid
         def find():
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "^Tolvu"],
+            # Of this process and titled "Tolvu" or "Tolvu - <page>"; the tray's pop-up ("Tolvu Advisory", a tool tip)
+            # and an embedded tray icon (override) are windows of the program too.
+            r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
+                                "^Tolvu( - |$)"],
                                capture_output=True, text=True, timeout=15)
-            ids = r.stdout.split()
-            return ids[0] if ids else None
+            for wid in r.stdout.split():
+                kind = subprocess.run(["xprop", "-id", wid, "_NET_WM_WINDOW_TYPE"], capture_output=True, text=True,
+                                      timeout=15).stdout
+                if "OVERRIDE" not in kind and "TOOLTIP" not in kind:
+                    return wid
+            return None
         return self.wait_until(find, 10, "the main window on the X display")
 
     def focus(self, window=None):
