@@ -25,4 +25,5 @@ def run(s):
             for name in ("Effective", "Expires"):
                 s.check(re.search(r"\d", s.ui.value(name)), "%s reads %r" % (name, s.ui.value(name)))
         if tab == "Imagery":  # the picture says what it is and when it came
-            s.check(re.search(r"\w+, .*\d:\d\d", s.ui.value("Imagery")), "imagery reads %r" % s.ui.value("Imagery"))
+            s.wait_until(lambda: re.search(r"\w+, .*\d:\d\d", s.ui.value("Imagery")), 15,
+                         "the picture's name and time (it reads %r)" % s.ui.value("Imagery"))
