@@ -297,8 +297,9 @@ TEST(GaugePainting, StagesScaleLabelsAndNeedleTip) {
     EXPECT_TRUE(IsColor(img.pixel(1, 1), clWhite));                         // outside the dial
 }
 
-TEST(GaugePainting, ColumnFillAndBetaMarkerSize) {
-    TTemperature t;
+namespace {
+// The window's thermometer geometry (-40..120 over 192 pixels), drawn flat.
+void PlainThermometer(TTemperature &t) {
     t.resize(116, 240);
     t.SetMin(-40);
     t.SetMax(120);
@@ -308,6 +309,12 @@ TEST(GaugePainting, ColumnFillAndBetaMarkerSize) {
     t.SetSlideWidth(20);
     t.SetSlideLength(192);
     t.SetGradient(false);
+}
+}  // namespace
+
+TEST(GaugePainting, ColumnFillAndBetaMarkerSize) {
+    TTemperature t;
+    PlainThermometer(t);
     t.SetColor(clLime);
     t.SetColorB(clMaroon);
     t.SetValue(40);  // offset 96: filled from y 114 down
@@ -350,15 +357,7 @@ TEST(GaugePainting, ArcStopsAtTheValue) {
 
 TEST(GaugePainting, AnEmptyGaugeDrawsItsScaleButNoValue) {
     TTemperature t;
-    t.resize(116, 240);
-    t.SetMin(-40);
-    t.SetMax(120);
-    t.SetStep(20);
-    t.SetSlideX(46);
-    t.SetSlideY(18);
-    t.SetSlideWidth(20);
-    t.SetSlideLength(192);
-    t.SetGradient(false);
+    PlainThermometer(t);
     t.SetColor(clLime);
     t.SetColorA(clRed);
     t.SetColorB(clMaroon);
