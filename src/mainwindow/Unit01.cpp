@@ -1309,7 +1309,12 @@ void TWxForm::showHeader() {
 void TWxForm::clearReadings() {
     for (TgLabel *l : {glTemperature, glHeatIndex, glWeather, glVisibility, glWind, glSunRise, glSunDown, glHumidity,
                        glDewPoint, glBarometer, glPrecipAmount, glWindSpeed, glWindGust, glMoonPhase})
-        if (l) l->SetCaption(QString());
+        if (l) {
+            l->SetCaption(QString());
+            l->setAccessibleDescription(QString());
+        }
+    // A reader finds each value by its name before the first reading, empty.
+    NameValueControls(*this);
     for (TCustomGauge *g : std::initializer_list<TCustomGauge *>{Temperature, HumidityGauge, Compass})
         if (g) g->Clear();
     if (CurrentPic) CurrentPic->clear();

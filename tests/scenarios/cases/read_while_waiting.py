@@ -22,3 +22,7 @@ def run(s):
     s.check(took < 4, "reading the window took %.1f s while the server held its reply" % took)
     s.screenshot("waiting")
     s.check(not degrees, "a reading while the reply is held: %r" % degrees)
+    # Each value is there by its name, and empty.
+    temperature = s.ui.find_all(name="Temperature")
+    s.check(temperature and not temperature[0].says().replace("Temperature", "").strip(),
+            "the temperature reads %r" % temperature)
