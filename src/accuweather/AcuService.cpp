@@ -1,9 +1,11 @@
 #include "accuweather/AcuService.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "accuweather/AccuAlert.h"
 #include "accuweather/AccuFind.h"
@@ -12,6 +14,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Paths.h"
 #include "platform/TimeZone.h"
+#include "service/Plausible.h"
 #include "service/Servers.h"
 
 namespace {
@@ -66,6 +69,25 @@ template <class T, class F> T orFallback(T fallback, F &&read) {
     } catch (const std::exception &) {
         return fallback;
     }
+}
+
+// A measurement of the current conditions: a value no station measures ("NaN",
+// "inf", 1e308, 32767 %) is no reading at all; other text that does not convert
+// ("n/a", empty) gives the fallback 0.
+int measured(pugi::xml_node conditions, const char *element, TQuantity q) {
+    std::string text = AcuXml::TextContent(conditions.child(element));
+    if (q == TQuantity::Percent) text.erase(std::remove(text.begin(), text.end(), '%'), text.end());
+    std::string word = lower(text);
+    word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
+    if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.erase(0, 1);
+    if (word == "nan" || word == "inf" || word == "infinity") return kNoReading;
+    try {
+        const int v = AcuXml::StrToInt(text);
+        return IsPlausible(q, v) ? v : kNoReading;
+    } catch (const std::exception &) {
+    }
+    const std::optional<double> number = LeadingNumber(text);
+    return number && !IsPlausible(q, *number) ? kNoReading : 0;
 }
 
 }  // namespace
@@ -214,23 +236,19 @@ TWxPicture *TAcuService::GetLogo() {
 
 int TAcuService::GetTemperature() {
     if (!weather_) return 0;
-    return orFallback(0, [&] { return weather_->Root().Currentconditions().Temperature(); });
+    const TQuantity q = GetScale() == 1 ? TQuantity::TemperatureC : TQuantity::TemperatureF;
+    return measured(weather_->Root().Currentconditions().Node(), "temperature", q);
 }
 
 int TAcuService::GetFeelsLike() {
     if (!weather_) return 0;
-    return orFallback(0, [&] { return weather_->Root().Currentconditions().Realfeel(); });
+    const TQuantity q = GetScale() == 1 ? TQuantity::TemperatureC : TQuantity::TemperatureF;
+    return measured(weather_->Root().Currentconditions().Node(), "realfeel", q);
 }
 
 int TAcuService::GetHumidity() {
     if (!weather_) return 0;
-    return orFallback(0, [&] {
-        std::string h = weather_->Root().Currentconditions().Humidity();
-        std::string digits;
-        for (char c : h)
-            if (c != '%') digits += c;
-        return AcuXml::StrToInt(digits);
-    });
+    return measured(weather_->Root().Currentconditions().Node(), "humidity", TQuantity::Percent);
 }
 
 std::string TAcuService::GetDewPoint() {

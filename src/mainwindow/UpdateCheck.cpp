@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <tuple>
 #include <sys/stat.h>
@@ -58,9 +60,25 @@ struct Sink {
     }
 };
 
+// Redirects are followed here, not by curl, so that every hop passes [Servers].
+bool followedStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool startsWithNoCase(const std::string &s, const char *prefix) {
+    const size_t n = std::strlen(prefix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
 size_t onBody(char *data, size_t size, size_t n, void *user) {
     auto *s = static_cast<Sink *>(user);
     const size_t len = size * n;
+    long status = 0;
+    curl_easy_getinfo(s->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (followedStatus(status)) return len;  // the page of a redirect
     s->begin();
     if (s->bytes + static_cast<std::int64_t>(len) > kMaxWindowDownload) {
         s->failed = true;
@@ -97,34 +115,48 @@ struct TWindowDownloads::Impl {
         sink.curl = c;
         sink.onBegin = &w.OnBegin;
         sink.onWork = &w.OnWork;
-        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+        const std::string first = FollowServerOverrides(url);
+        curl_easy_setopt(c, CURLOPT_URL, first.c_str());
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         // A notice line names the promotion's address: web addresses only. What
         // started over https stays on https, or a digest read from it would vouch for nothing.
-        const bool secure = url.size() >= 8 && (url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0);
+        const bool secure = startsWithNoCase(url, "https://");
 #if LIBCURL_VERSION_NUM >= 0x075500
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 #else
         curl_easy_setopt(c, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS,
-                         secure ? long(CURLPROTO_HTTPS) : long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
         curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(c, CURLOPT_USERNAME, userName.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, "");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 8L);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 9000L);
         if (cookies) curl_easy_setopt(c, CURLOPT_SHARE, cookies);
         curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // cookies in memory only
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
         // The update server's files end like every transfer: by the stall and total limits.
-        const CURLcode rc = static_cast<CURLcode>(PerformTransfer(c, TTransferKind::Update));
+        CURLcode rc = CURLE_OK;
         long status = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        for (int hop = 0;; ++hop) {
+            rc = static_cast<CURLcode>(PerformTransfer(c, TTransferKind::Update));
+            status = 0;
+            curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+            char *location = nullptr;
+            if (rc != CURLE_OK || !followedStatus(status) ||
+                curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+                break;
+            const std::string next = location;
+            if (!startsWithNoCase(next, "https://") && (secure || !startsWithNoCase(next, "http://"))) break;
+            if (hop == 8) break;
+            const std::string target = FollowServerOverrides(next);
+            // The user name goes to the update server only, as curl itself would do.
+            if (UrlHost(target) != UrlHost(first)) {
+                curl_easy_setopt(c, CURLOPT_USERNAME, nullptr);
+                curl_easy_setopt(c, CURLOPT_PASSWORD, nullptr);
+            }
+            curl_easy_setopt(c, CURLOPT_URL, target.c_str());
+        }
         char *effective = nullptr;
         curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
         w.lastUrl_ = effective ? effective : url;

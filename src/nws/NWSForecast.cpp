@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,23 @@ std::vector<T> Collect(const xmlb::TXmlList<T> &list) {
     std::vector<T> v;
     for (T item : list) v.push_back(item);
     return v;
+}
+
+// A temperature or chance no station could forecast ("NaN", 1e308 degrees,
+// 4294967295 %) is left out like a missing entry; an empty one still reads 0.
+std::optional<int> forecastValue(const xmlb::TXmlNode &value, TQuantity q) {
+    const int v = xmlb::ToReading(value.NodeText(), q);
+    if (v == kNoReading) return std::nullopt;
+    return v;
+}
+// Entry i of a list; none past its end.
+std::optional<int> highOrLow(const std::vector<TXMLInteger> &v, std::size_t i) {
+    if (i >= v.size()) return std::nullopt;
+    return forecastValue(v[i], TQuantity::TemperatureF);
+}
+std::optional<int> chance(const std::vector<TXMLLongWord> &v, std::size_t i) {
+    if (i >= v.size()) return std::nullopt;
+    return forecastValue(v[i], TQuantity::Percent);
 }
 
 template <class T>
@@ -89,7 +107,7 @@ bool Readable(const TXMLValidTime &t) { return t.Exists() && t.WrittenHour() >= 
 
 int NwsToScale(int fahrenheit, int scale) {
     if (scale != 1) return fahrenheit;
-    const double x = (fahrenheit - 32) * 0.555555;
+    const double x = (fahrenheit - 32.0) * 0.555555;
     double r = std::floor(x);
     const double frac = x - r;
     if (frac > 0.5 || (frac == 0.5 && std::fmod(r, 2.0) != 0.0)) r += 1.0;
@@ -123,7 +141,7 @@ bool ParseNwsForecasts(const TNwsForecastInput &in, TForecasts &out) {
         if (i < weather.size()) item.Summary = weather[i].weather_summary();
 
         if (in.Periods12) {
-            if (i < pop.size()) item.PrecipText = "Precip. :" + std::to_string(pop[i].Value()) + "%";
+            if (auto c = chance(pop, i)) item.PrecipText = "Precip. :" + std::to_string(*c) + "%";
             if (i >= s2.size()) continue;  // no period to name, date or match a text against
             const TXMLStartValidTime &start = s2[i];
             const bool dated = Readable(start);
@@ -134,11 +152,11 @@ bool ParseNwsForecasts(const TNwsForecastInput &in, TForecasts &out) {
             std::string name = start.period_name();
             if (!night) {
                 if (Contains(name, "ight") && dated) name = kWeekdays[DayOfWeek(item.Date) - 1];
-                if (k < temps.high.size()) item.HighTemp = NwsToScale(temps.high[k].Value(), in.Scale);
+                if (auto t = highOrLow(temps.high, k)) item.HighTemp = NwsToScale(*t, in.Scale);
                 const std::size_t sp = name.find(' ');
                 item.Name = sp == std::string::npos ? name : name.substr(0, sp + 1);
             } else {
-                if (k < temps.low.size()) item.LowTemp = NwsToScale(temps.low[k].Value(), in.Scale);
+                if (auto t = highOrLow(temps.low, k)) item.LowTemp = NwsToScale(*t, in.Scale);
                 const std::size_t sp = name.find(' ');
                 item.Name = sp == std::string::npos ? name : name.substr(sp);
             }
@@ -165,17 +183,16 @@ bool ParseNwsForecasts(const TNwsForecastInput &in, TForecasts &out) {
                 item.Name = s0[i].period_name();
                 if (Readable(s0[i])) item.Date = s0[i].LocalDateTime();
             }
-            if (i < temps.high.size()) item.HighTemp = NwsToScale(temps.high[i].Value(), in.Scale);
-            if (i < temps.low.size()) item.LowTemp = NwsToScale(temps.low[i].Value(), in.Scale);
+            if (auto t = highOrLow(temps.high, i)) item.HighTemp = NwsToScale(*t, in.Scale);
+            if (auto t = highOrLow(temps.low, i)) item.LowTemp = NwsToScale(*t, in.Scale);
             // The NDFD 24-hour product carries 12-hourly chances; a day after the first
             // shows the larger of its two halves.
-            if (i == 0) {
-                if (!pop.empty()) item.PrecipText = "Precip. : " + std::to_string(pop[0].Value()) + "%";
-            } else if (2 * i < pop.size()) {
-                std::uint32_t v = pop[2 * i].Value();
-                if (2 * i + 1 < pop.size()) v = std::max(v, pop[2 * i + 1].Value());
-                item.PrecipText = "Precip. : " + std::to_string(v) + "%";
+            std::optional<int> c = chance(pop, i == 0 ? 0 : 2 * i);
+            if (i > 0) {
+                const std::optional<int> second = chance(pop, 2 * i + 1);
+                if (second && (!c || *second > *c)) c = second;
             }
+            if (c) item.PrecipText = "Precip. : " + std::to_string(*c) + "%";
             if (worded.present && i < worded.d24.size()) {
                 std::string name = worded.d24[i].period_name();
                 if (const std::size_t sp = name.find(' '); sp != std::string::npos) name.resize(sp);

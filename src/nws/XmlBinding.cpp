@@ -152,6 +152,14 @@ std::int32_t ToInt(std::string_view text) {
     return static_cast<std::int32_t>(d);
 }
 
+std::int32_t ToReading(std::string_view text, TQuantity q) {
+    const std::string_view t = trim(text);
+    if (t.empty() || iequals(t, "NA")) return 0;
+    double d = 0;
+    if (!toRounded(t, d) || !IsPlausible(q, d)) return kNoReading;
+    return static_cast<std::int32_t>(d);
+}
+
 std::uint32_t ToCount(std::string_view text) {
     double d = 0;
     if (!toRounded(text, d) || d <= 0) return 0;

@@ -17,6 +17,8 @@
 
 #include <pugixml.hpp>
 
+#include "service/Plausible.h"
+
 namespace xmlb {
 
 using DocPtr = std::shared_ptr<pugi::xml_document>;
@@ -37,6 +39,9 @@ std::string NodeText(pugi::xml_node node);
 // a number read 0; a decimal text ("72.0", "23.6") is rounded to the nearest
 // integer, halves to even.
 std::int32_t ToInt(std::string_view text);
+// A measured quantity: as ToInt, but a text other than empty or "NA" that is not
+// a number plausible for q ("NaN", "inf", "1e308", "32767" per cent) reads kNoReading.
+std::int32_t ToReading(std::string_view text, TQuantity q);
 // As ToInt, for unsigned 32-bit counts; negative numbers read 0.
 std::uint32_t ToCount(std::string_view text);
 // Text reading rule of a few numeric-as-text elements: empty or "NA" reads "0".

@@ -156,12 +156,20 @@ size_t onHeader(char *data, size_t size, size_t n, void *user) {
     return len;
 }
 
+// Redirects are followed by perform() itself, so that every hop passes [Servers].
+constexpr int kMaxRedirects = 8;
+
+bool followedStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 size_t onBody(char *data, size_t size, size_t n, void *user) {
     auto *t = static_cast<Transfer *>(user);
     size_t len = size * n;
-    t->begin();
     long status = 0;
     curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (t->opt->Shared && followedStatus(status)) return len;  // the page of a redirect we follow
+    t->begin();
     if (status >= 400 && !t->exchange) return len;  // error pages are not the document asked for
     if (t->bytes + static_cast<std::int64_t>(len) > t->opt->MaxBytes) {
         t->tooLarge = true;
@@ -199,12 +207,9 @@ THttpResult perform(Method method, const std::string &url, Transfer &t, const st
     // Servers only ever send us to other web addresses, never to files or other schemes.
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #endif
     if (t.opt->Shared) {
         curl_easy_setopt(c, CURLOPT_USERAGENT, kWxUserAgent);
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 8L);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 9000L);
     }
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
@@ -225,10 +230,37 @@ THttpResult perform(Method method, const std::string &url, Transfer &t, const st
     if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
 
     TTransferFailure cause = TTransferFailure::None;
-    CURLcode rc = static_cast<CURLcode>(PerformTransfer(c, t.opt->Kind, &cause));
-    r.Host = UrlHost(url);
+    CURLcode rc = CURLE_OK;
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    const auto started = std::chrono::steady_clock::now();
+    for (int hop = 0;; ++hop) {
+        rc = static_cast<CURLcode>(PerformTransfer(c, t.opt->Kind, &cause));
+        status = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        char *location = nullptr;
+        if (rc != CURLE_OK || !t.opt->Shared || !followedStatus(status) ||
+            curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+            break;
+        const std::string next = lowerText(std::string(location).substr(0, 8));
+        if (next.compare(0, 7, "http://") != 0 && next.compare(0, 8, "https://") != 0) break;  // not followed
+        if (hop == kMaxRedirects) {
+            rc = CURLE_TOO_MANY_REDIRECTS;
+            cause = TTransferFailure::HttpStatus;
+            break;
+        }
+        // No further hop once the time allowed for the whole transfer is up.
+        const auto total = std::chrono::seconds(TransferLimits(t.opt->Kind).TotalSeconds);
+        if (std::chrono::steady_clock::now() - started >= total) {
+            rc = CURLE_OPERATION_TIMEDOUT;
+            cause = TTransferFailure::TimedOut;
+            break;
+        }
+        const std::string hopTarget = FollowServerOverrides(location);
+        curl_easy_setopt(c, CURLOPT_URL, hopTarget.c_str());
+        // As browsers do: a form sent to a page that moved is not sent again, the new page is asked for.
+        if (method == Method::Post && status != 307 && status != 308) curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    }
+    r.Host = UrlHost(url);
     curl_off_t len = -1;
     curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len);
     r.Status = static_cast<int>(status);

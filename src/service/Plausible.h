@@ -2,6 +2,7 @@
 // Values read from a server document pass through here before they reach a
 // label or a gauge: what is not finite or not plausible for its quantity
 // counts as missing, never as a number.
+#include <climits>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,10 @@ enum class TQuantity {
     DistanceKm,      // 0 .. 1,000
     PrecipitationMm, // 0 .. 2,000
 };
+
+// An integer reading a document gave but no station could measure: outside
+// every quantity's range, so it reads as not known wherever it is shown.
+inline constexpr int kNoReading = INT_MIN;
 
 bool IsPlausible(TQuantity q, double value);
 // The value when it is plausible, else empty.

@@ -9,6 +9,7 @@
 #include "app/IniSettings.h"
 #include "dialogs/MsgHook.h"
 #include "platform/FormatSettings.h"
+#include "service/Plausible.h"
 #include "service/Servers.h"
 #include "support/TestSupport.h"
 
@@ -278,6 +279,19 @@ TEST_F(AcuServiceTest, GettersFallBackOnValuesThatDoNotConvert) {
     svc->OnCurrent = [&](TCustomWxService &s) { seen["pressure"] = s.GetPressure(); };
     svc->RefreshCurrent();
     EXPECT_EQ(seen["pressure"], "Steady");
+
+    // Values no station measures are no reading at all, not 0.
+    Serve(WeatherDoc("<currentconditions><observationtime>2:00 PM</observationtime><temperature>NaN</temperature>"
+                     "<realfeel>1e308</realfeel><humidity>32767%</humidity></currentconditions>"));
+    svc->SetScale(0);
+    svc->OnCurrent = [&](TCustomWxService &s) {
+        EXPECT_EQ(s.GetTemperature(), kNoReading);
+        EXPECT_EQ(s.GetFeelsLike(), kNoReading);
+        EXPECT_EQ(s.GetHumidity(), kNoReading);
+        seen["pressure"] = "read";
+    };
+    svc->RefreshCurrent();
+    EXPECT_EQ(seen["pressure"], "read");
 }
 
 TEST_F(AcuServiceTest, CompassPoints) {

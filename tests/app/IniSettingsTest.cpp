@@ -97,7 +97,8 @@ TEST(IniSettings, UnreadableFileIsNeverWrittenOver) {
     EXPECT_EQ(ReadFile(file), content);
 
     // Not text, and not a file at all: the same.
-    const std::string binary = std::string("[Wx]\nA=1\n\0\x01\x02", 14);
+    const char bytes[] = "[Wx]\nA=1\n\0\x01\x02";
+    const std::string binary(bytes, sizeof bytes - 1);
     WriteFile(file, binary);
     TIniSettings bin(file);
     EXPECT_EQ(bin.LoadState(), TIniLoad::Unreadable);

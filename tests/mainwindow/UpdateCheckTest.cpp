@@ -22,6 +22,7 @@
 #include "dialogs/Splash.h"
 #include "mainwindow/UpdateCheck.h"
 #include "platform/Paths.h"
+#include "service/Servers.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -57,6 +58,10 @@ struct UpdateCheckTest : ::testing::Test {
             headers.push_back(rq.headers);
             if (name == "Version.txt") r.set_header("Set-Cookie", "visit=1; Path=/");
             auto it = files.find(name);
+            if (it != files.end() && it->second.first / 100 == 3) {  // the body is where it moved
+                r.set_redirect(it->second.second, it->second.first);
+                return;
+            }
             if (it != files.end()) {
                 r.status = it->second.first;
                 r.set_content(it->second.second, "application/octet-stream");
@@ -84,6 +89,7 @@ struct UpdateCheckTest : ::testing::Test {
         check = std::make_unique<TUpdateCheck>(host);
     }
     void TearDown() override {
+        ClearServerOverrides();
         ClearMsgQueue();
         ClearMsgHistory();
         MsgDialogSettings() = TMsgDialogSettings();
@@ -129,6 +135,20 @@ TEST_F(UpdateCheckTest, DownloadsCarryTheWindowsIdentityAndCookies) {
     EXPECT_EQ(value("Authorization"), "Basic " + QByteArray("Tolvu&KDCA:").toBase64().toStdString());
     EXPECT_NE(value("Cookie").find("visit=1"), std::string::npos);
     EXPECT_TRUE(FileExists(profile.Profile() + "Version.txt"));
+}
+
+TEST_F(UpdateCheckTest, RedirectsFollowTheServerOverrides) {
+    // The update server names its own default address; [Servers] keeps it on this machine.
+    SetServerOverride(TServer::Update, "http://" + http.Host());
+    serve("Moved.png", "https://tolvu.app/upd/Promo.png", 302);
+    serve("Promo.png", "PNG");
+    EXPECT_TRUE(check->Downloads().ToFile(http.Url("/upd/Moved.png"), "", "u&x", "agent", "Promo.png"));
+    EXPECT_EQ(ReadFile(profile.Profile() + "Promo.png"), "PNG");
+    ASSERT_EQ(requested("Promo.png"), 1);
+    EXPECT_EQ(headers.back().count("Authorization"), 1u);  // still the update server
+    serve("Away.png", "file:///etc/passwd", 302);
+    EXPECT_FALSE(check->Downloads().ToFile(http.Url("/upd/Away.png"), "", "u&x", "agent", "Away.png"));
+    EXPECT_FALSE(FileExists(profile.Profile() + "Away.png"));
 }
 
 TEST_F(UpdateCheckTest, RefusedWithoutConnectionOrWhileClosing) {

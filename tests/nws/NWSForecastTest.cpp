@@ -283,6 +283,31 @@ TEST(NwsForecast, RealDocumentsMapToSensiblePeriods) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(mo.Items(i)->Detail.empty());
 }
 
+TEST(NwsForecast, ValuesNoStationForecastsAreLeftOut) {
+    ZoneGuard zone("EST5");
+    std::string doc = Ndfd12(kFiveDays, {50, 33, 40, 41, 42}, {20, 21, 22, 23, 24});
+    auto replace = [&](const std::string &from, const std::string &to) {
+        doc.replace(doc.find(from), from.size(), to);
+    };
+    replace("<value>50</value>", "<value>-1e308</value>");       // first high
+    replace("<value>21</value>", "<value>NaN</value>");          // second low
+    replace("<value>30</value>", "<value>4294967295</value>");   // third chance
+    const TXMLDwml ndfd = TXMLDwml::LoadFromBuffer(doc);
+    TForecasts out(nullptr);
+    ASSERT_TRUE(ParseNwsForecasts({&ndfd, nullptr, true, 1, 5}, out));
+    EXPECT_EQ(out.Items(0)->HighTemp, 0);
+    EXPECT_EQ(out.Items(2)->HighTemp, 1);
+    EXPECT_EQ(out.Items(3)->LowTemp, 0);
+    EXPECT_EQ(out.Items(2)->PrecipText, "0%");
+    EXPECT_EQ(out.Items(3)->PrecipText, "Precip. :40%");
+
+    // A day of the 24-hour product shows the half that has a chance.
+    ASSERT_TRUE(ParseNwsForecasts({&ndfd, nullptr, false, 0, 5}, out));
+    EXPECT_EQ(out.Items(0)->HighTemp, 0);
+    EXPECT_EQ(out.Items(1)->LowTemp, 0);
+    EXPECT_EQ(out.Items(1)->PrecipText, "Precip. : 40%");
+}
+
 TEST(NwsForecast, NothingUsableLeavesThePreviousForecast) {
     const std::string full = ReadFile(FixturePath(kNyc));
     const TXMLDwml truncated = TXMLDwml::LoadFromBuffer(full.substr(0, full.size() / 2));

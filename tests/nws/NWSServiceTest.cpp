@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include "platform/Paths.h"
+#include "service/Plausible.h"
 #include "service/Servers.h"
 #include "support/TestSupport.h"
 #include "ZoneGuard.h"
@@ -188,23 +189,32 @@ TEST_F(NwsService, CurrentObservationIsReadInsideTheEventOnly) {
 }
 
 TEST_F(NwsService, UnitsAndFeelsLike) {
+    const int none = kNoReading;
     struct Case {
         const char *doc;
         int scale, speed;
-        int temperature, feelsLike;
+        int temperature, feelsLike, humidity, direction;
         const char *wind, *visibility;
     } cases[] = {
         // Wind chill stands in when the heat index is 0.
         {"<temp_f>10</temp_f><heat_index_f>0</heat_index_f><windchill_f>-5</windchill_f>"
          "<wind_mph>10</wind_mph><visibility_mi>10.00</visibility_mi>",
-         0, 0, 10, -5, "10", "10.00"},
-        {"<temp_f>88</temp_f><heat_index_f>85</heat_index_f><windchill_f>-5</windchill_f>", 0, 0, 88, 85, "0", ""},
-        {"<temp_f>25</temp_f><windchill_f>20</windchill_f>", 0, 0, 25, 20, "0", ""},
+         0, 0, 10, -5, 0, 0, "10", "10.00"},
+        {"<temp_f>88</temp_f><heat_index_f>85</heat_index_f><windchill_f>-5</windchill_f>"
+         "<relative_humidity>56</relative_humidity><wind_degrees>350</wind_degrees>",
+         0, 0, 88, 85, 56, 350, "0", ""},
+        {"<temp_f>25</temp_f><windchill_f>20</windchill_f>", 0, 0, 25, 20, 0, 0, "0", ""},
         // Celsius reads the _c elements; km/h converts wind and visibility.
         {"<temp_f>23</temp_f><temp_c>-5.0</temp_c><windchill_f>14</windchill_f><windchill_c>-10</windchill_c>"
          "<wind_mph>10</wind_mph><visibility_mi>10.00</visibility_mi>",
-         1, 1, -5, -10, "16", "16"},
-        {"<temp_f>NA</temp_f><wind_mph>NA</wind_mph>", 0, 1, 0, 0, "0", ""},
+         1, 1, -5, -10, 0, 0, "16", "16"},
+        {"<temp_f>NA</temp_f><wind_mph>NA</wind_mph>", 0, 1, 0, 0, 0, 0, "0", ""},
+        // Values no station measures are no reading at all, not 0 (nor a heat index of "inf").
+        {"<temp_f>NaN</temp_f><heat_index_f>inf</heat_index_f><windchill_f>-1e308</windchill_f>"
+         "<relative_humidity>32767</relative_humidity><wind_degrees>NaN</wind_degrees>",
+         0, 0, none, none, none, none, "0", ""},
+        {"<temp_c>1e400</temp_c><heat_index_c>99</heat_index_c><windchill_c>-7</windchill_c>", 1, 0, none, -7, 0, 0,
+         "0", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.doc);
@@ -216,6 +226,8 @@ TEST_F(NwsService, UnitsAndFeelsLike) {
         ASSERT_EQ(views.size(), 1u);
         EXPECT_EQ(views[0].temperature, c.temperature);
         EXPECT_EQ(views[0].feelsLike, c.feelsLike);
+        EXPECT_EQ(views[0].humidity, c.humidity);
+        EXPECT_EQ(views[0].direction, c.direction);
         EXPECT_EQ(views[0].wind, c.wind);
         EXPECT_EQ(views[0].visibility, c.visibility);
     }

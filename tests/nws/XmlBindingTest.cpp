@@ -5,15 +5,20 @@
 #include "ZoneGuard.h"
 
 TEST(XmlReadingRules, IntegersAndCounts) {
-    struct { const char *text; int asInt; unsigned asCount; } cases[] = {
-        {"", 0, 0},        {"NA", 0, 0},      {"na", 0, 0},      {" 72 ", 72, 72},
-        {"72.0", 72, 72},  {"23.6", 24, 24},  {"-4", -4, 0},     {"-13.4", -13, 0},
-        {"2.5", 2, 2},     {"3.5", 4, 4},     {"abc", 0, 0},     {"12abc", 0, 0},
-        {"+7", 7, 7},      {"99999999999", 2147483647, 4294967295u},
+    // asHumidity: the same text read as a measurement in per cent.
+    const int none = kNoReading;
+    struct { const char *text; int asInt; unsigned asCount; int asHumidity; } cases[] = {
+        {"", 0, 0, 0},           {"NA", 0, 0, 0},         {"na", 0, 0, 0},          {" 72 ", 72, 72, 72},
+        {"72.0", 72, 72, 72},    {"23.6", 24, 24, 24},    {"-4", -4, 0, none},      {"-13.4", -13, 0, none},
+        {"2.5", 2, 2, 2},        {"3.5", 4, 4, 4},        {"abc", 0, 0, none},      {"12abc", 0, 0, none},
+        {"+7", 7, 7, 7},         {"99999999999", 2147483647, 4294967295u, none},
+        {"NaN", 0, 0, none},     {"inf", 0, 0, none},     {"1e400", 0, 0, none},    {"32767", 32767, 32767, none},
+        {"100.4", 100, 100, 100}, {"-1e308", -2147483647 - 1, 0, none},
     };
     for (auto &c : cases) {
         EXPECT_EQ(xmlb::ToInt(c.text), c.asInt) << '"' << c.text << '"';
         EXPECT_EQ(xmlb::ToCount(c.text), c.asCount) << '"' << c.text << '"';
+        EXPECT_EQ(xmlb::ToReading(c.text, TQuantity::Percent), c.asHumidity) << '"' << c.text << '"';
     }
     EXPECT_EQ(xmlb::TextOrZero("NA"), "0");
     EXPECT_EQ(xmlb::TextOrZero(""), "0");

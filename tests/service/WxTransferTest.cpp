@@ -20,6 +20,7 @@
 #include "dialogs/MsgHook.h"
 #include "platform/Paths.h"
 #include "service/HttpClient.h"
+#include "service/Servers.h"
 #include "support/TestSupport.h"
 #include "TestService.h"
 
@@ -55,6 +56,7 @@ struct WxTransfer : ::testing::Test {
     }
     void TearDown() override {
         svc.reset();
+        ClearServerOverrides();
         SetProgramPath("");
         ClearMsgQueue();
         ClearMsgHistory();
@@ -175,6 +177,40 @@ TEST_F(WxTransfer, EightRedirectsAreFollowedNineAreNot) {
     svc->SetAllowTemp(false);
     EXPECT_TRUE(svc->DownloadToList(http.Url("/agent"), "agent.txt", lines));
     EXPECT_FALSE(FileExists(cache("agent.txt")));
+}
+
+TEST_F(WxTransfer, EveryHopOfARedirectFollowsTheServerOverrides) {
+    // Each hop names a default server in full; [Servers] sends both to this machine.
+    http.Server().Get("/moved", [](const httplib::Request &, httplib::Response &r) {
+        r.set_redirect("https://api.weather.gov/icons/skc");
+    });
+    http.Server().Get("/api/icons/skc", [](const httplib::Request &, httplib::Response &r) {
+        r.set_redirect("https://forecast.weather.gov/images/skc.png", 301);
+    });
+    http.Server().Get("/web/images/skc.png", [](const httplib::Request &, httplib::Response &r) {
+        r.set_content(kGif, "image/gif");
+    });
+    http.Server().Post("/form", [](const httplib::Request &, httplib::Response &r) {
+        r.set_redirect("https://forecast.weather.gov/answer", 303);
+    });
+    http.Server().Get("/web/answer", [](const httplib::Request &q, httplib::Response &r) {
+        r.set_content(q.method, "text/plain");
+    });
+    http.Server().Get("/elsewhere", [](const httplib::Request &, httplib::Response &r) {
+        r.set_redirect("file:///etc/passwd");
+    });
+    start();
+    SetServerOverride(TServer::NWSApi, http.Url("/api"));
+    SetServerOverride(TServer::NWSWeb, http.Url("/web"));
+
+    EXPECT_TRUE(svc->DownloadToFile(http.Url("/moved"), "Cache\\", "skc.png"));
+    EXPECT_EQ(ReadFile(cache("skc.png")), kGif);
+    std::string body;
+    EXPECT_TRUE(HttpPostForm(http.Url("/form"), {"a=1"}, body).Completed);
+    EXPECT_EQ(body, "GET");
+    EXPECT_FALSE(svc->DownloadToFile(http.Url("/elsewhere"), "Cache\\", "passwd"));
+    EXPECT_FALSE(FileExists(cache("passwd")));
+    EXPECT_EQ(hits.load(), 6);
 }
 
 TEST_F(WxTransfer, ServerFileNamesStayInsideTheirFolder) {

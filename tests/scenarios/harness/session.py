@@ -178,7 +178,25 @@ class Session:
             "CANBERRA_DRIVER": "alsa",
         })
         env.update(getattr(self.case, "ENV", {}))
+        if env.get("LD_PRELOAD"):
+            # A sanitized build refuses to start unless its runtime is loaded first.
+            runtime = self._sanitizer_runtime()
+            if runtime:
+                env["LD_PRELOAD"] = runtime + ":" + env["LD_PRELOAD"]
         return env
+
+    def _sanitizer_runtime(self):
+        """The ASan runtime the program links, or None."""
+        try:
+            out = subprocess.run(["ldd", os.path.join(self.bin, "Tolvu")], capture_output=True, text=True,
+                                 timeout=20).stdout
+        except (OSError, subprocess.SubprocessError):
+            return None
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) >= 3 and parts[0].startswith("libasan.so") and parts[2].startswith("/"):
+                return parts[2]
+        return None
 
     def _sound_sink(self):
         """libcanberra plays through ALSA's default device; here that device
