@@ -35,6 +35,7 @@
 #include "platform/Paths.h"
 #include "platform/QuitSignals.h"
 #include "platform/Shell.h"
+#include "platform/Sound.h"
 
 namespace {
 std::string str(const QString &s) { return s.toStdString(); }
@@ -306,6 +307,7 @@ int RunTolvu(int argc, char **argv) {
         delete splash.data();  // still there when no forecast refresh ever ran
     }
     dataModule.reset();
+    CloseSoundOutput();
     SetShellOpener(nullptr);
     SetMsgHandler(nullptr);
     return rc;

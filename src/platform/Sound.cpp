@@ -142,5 +142,14 @@ bool SoundPlaying() {
     return g_ctx && busy(g_ctx);
 }
 
+void CloseSoundOutput() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_enabled = false;
+    if (!g_ctx) return;
+    ca_context_cancel(g_ctx, kPlayId);
+    ca_context_destroy(g_ctx);
+    g_ctx = nullptr;
+}
+
 void SetSoundOutputEnabled(bool on) { g_enabled = on; }
 bool SoundOutputEnabled() { return g_enabled; }

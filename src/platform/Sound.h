@@ -29,6 +29,10 @@ bool PlayEventSound(const std::string &eventId);
 bool PlaySoundFile(const std::string &path);
 bool SoundPlaying();
 
+// The program is ending: a sound still playing stops and the sound device is
+// let go while the program still runs, not by the exit's own clean-up.
+void CloseSoundOutput();
+
 // Process-wide switch, on by default; tests switch it off.
 void SetSoundOutputEnabled(bool on);
 bool SoundOutputEnabled();
