@@ -11,16 +11,5 @@ TABS = ("Advisory", "Imagery")
 
 
 def run(s):
-    s.start()
-    s.ui.click(s.ui.find(role="page tab", name="Current", timeout=25))
-    s.wait_until(lambda: s.ui.value("Temperature"), 20, "a temperature on the Current page")
-    for tab in TABS:
-        tabs = s.ui.find_all(role="page tab", name=tab)
-        if not tabs:  # a service without alerts or radar hides the page
-            continue
-        asked = len(s.server.requests())
-        s.ui.click(tabs[0])
-        s.ui.find(role="page tab list", name=tab, timeout=10)
-        if tab == "Imagery":  # the radar is fetched when its page is first shown
-            s.wait_until(lambda: len(s.server.requests()) > asked, 20, "the radar asked for")
+    lookups.visit_pages(s, TABS)
     lookups.check_only_local(s, ENV)

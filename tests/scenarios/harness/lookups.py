@@ -87,3 +87,20 @@ def check_only_local(s, environment):
     s.check(loaded, "the recording resolver was never loaded")
     outside = sorted(set(looked_up) - LOCAL)
     s.check(not outside, "names outside the machine were looked up: %s" % ", ".join(outside))
+
+
+def visit_pages(s, tabs):
+    """Shows the Current page with its reading, then each of tabs that the
+    service shows (the radar is asked for when its page is first shown)."""
+    s.start()
+    s.ui.click(s.ui.find(role="page tab", name="Current", timeout=25))
+    s.wait_until(lambda: s.ui.value("Temperature"), 20, "a temperature on the Current page")
+    for tab in tabs:
+        found = s.ui.find_all(role="page tab", name=tab)
+        if not found:  # a service without alerts or radar hides the page
+            continue
+        asked = len(s.server.requests())
+        s.ui.click(found[0])
+        s.ui.find(role="page tab list", name=tab, timeout=10)
+        if tab == "Imagery":
+            s.wait_until(lambda: len(s.server.requests()) > asked, 20, "the radar asked for")
