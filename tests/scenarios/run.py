@@ -10,6 +10,7 @@ failed, 77 skipped."""
 import argparse
 import importlib.util
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -122,6 +123,9 @@ def outer(args):
     return rc
 
 
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Thread|Memory)Sanitizer|: runtime error: ")
+
+
 def inner(args):
     report = open(os.path.join(args.evidence, "report.txt"), "w")
 
@@ -156,6 +160,14 @@ def inner(args):
     finally:
         s.close()
         shutil.rmtree(tmp, ignore_errors=True)
+    # A sanitized program's reports (memory errors, undefined behaviour, leaks
+    # at exit) fail the scenario even when what it looked at held.
+    for a in s.apps if ok else []:
+        found = [l for l in a.log().splitlines() if SANITIZER_REPORT.search(l)]
+        if found:
+            ok = False
+            failure = "%s reported:\n%s" % (os.path.basename(a.log_path), "\n".join(found[:5]))
+            shot = None
     if ok and expected:
         say("FAIL: %s passed, but is marked as failing (%s): remove EXPECTED_FAILURE" % (args.name, expected))
         return 1
