@@ -52,13 +52,11 @@ TEventLoopWaiter *g_installed = nullptr;
 
 void InstallEventLoopTransfers() {
     if (!g_installed) g_installed = new TEventLoopWaiter;
-    SetTransferWaiter(g_installed);
-    SetTransferPump([] { QCoreApplication::processEvents(); });
+    SetTransferWaiter(g_installed);  // the wait itself serves the window: no pump besides
 }
 
 void RemoveEventLoopTransfers() {
     SetTransferWaiter(nullptr);
-    SetTransferPump(nullptr);
     delete g_installed;
     g_installed = nullptr;
 }

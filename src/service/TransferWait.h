@@ -3,7 +3,7 @@
 // keeps us waiting, input, painting, timers and D-Bus (the accessibility bus
 // included) are served as they arrive, not once per poll slice.
 
-// Installs the waiter and the pump for the calling (window) thread.
+// Installs the waiter for the calling (window) thread.
 void InstallEventLoopTransfers();
-// Removes both again (before the application object goes).
+// Removes it again (before the application object goes).
 void RemoveEventLoopTransfers();

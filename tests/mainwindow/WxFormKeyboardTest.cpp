@@ -13,16 +13,9 @@
 #include "platform/FormatSettings.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
+#include "ClosedServers.h"
 
 namespace {
-void WriteClosedServers() {
-    TIniSettings ini(ProfilePath() + SettingsFileName());
-    for (const char *key : {"NWSWeb", "NWSForecast", "NWSAlerts", "NWSRadar", "USNO", "AccuData", "AccuWeb",
-                            "AccuIcons", "AccuImages", "Update", "NWSApi", "NWSRegion"})
-        ini.WriteString("Servers", key, "http://127.0.0.1:1");
-    ini.UpdateFile();
-}
-
 void press(QWidget *w, int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
     QApplication::sendEvent(w, &down);

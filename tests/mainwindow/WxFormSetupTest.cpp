@@ -16,15 +16,12 @@
 #include "platform/Paths.h"
 #include "setup/WxSetup.h"
 #include "support/TestSupport.h"
+#include "ClosedServers.h"
 
 namespace {
-void WriteClosedServers() {
-    TIniSettings ini(ProfilePath() + SettingsFileName());
-    for (const char *key : {"NWSWeb", "NWSForecast", "NWSAlerts", "NWSRadar", "USNO", "AccuData", "AccuWeb",
-                            "AccuIcons", "AccuImages", "Update", "NWSApi", "NWSRegion"})
-        ini.WriteString("Servers", key, "http://127.0.0.1:1");
-    ini.WriteBool("Options", "Update", false);
-    ini.UpdateFile();
+// No update check: the setup tests look at the dialog alone.
+void WriteClosedServersNoUpdate() {
+    WriteClosedServers([](TIniSettings &ini) { ini.WriteBool("Options", "Update", false); });
 }
 
 // A fresh profile with every server closed, and the program's own language files.
@@ -34,7 +31,7 @@ struct FormFixture : ::testing::Test {
     void SetUp() override {
         SetProgramPath(TOLVU_BIN_DIR);
         ForceDirectories(ProfilePath());
-        WriteClosedServers();
+        WriteClosedServersNoUpdate();
         TFormatSettings::Global().LocaleId = 1033;
     }
     void TearDown() override {

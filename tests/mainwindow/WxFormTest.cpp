@@ -13,6 +13,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
+#include "ClosedServers.h"
 
 namespace fs = std::filesystem;
 
@@ -36,14 +37,6 @@ struct RecordingHandler {
     ~RecordingHandler() { SetMsgHandler(previous); }
 };
 
-// Every server at a closed local port, so no test reaches for the public ones.
-void WriteClosedServers() {
-    TIniSettings ini(ProfilePath() + SettingsFileName());
-    for (const char *key : {"NWSWeb", "NWSForecast", "NWSAlerts", "NWSRadar", "USNO", "AccuData", "AccuWeb",
-                            "AccuIcons", "AccuImages", "Update", "NWSApi", "NWSRegion"})
-        ini.WriteString("Servers", key, "http://127.0.0.1:1");
-    ini.UpdateFile();
-}
 }  // namespace
 
 TEST(WxForm, FirstStartLaysOutTheWindowAndWritesTheSettings) {

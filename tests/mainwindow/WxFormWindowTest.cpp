@@ -23,16 +23,9 @@
 #include "platform/FormatSettings.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
+#include "ClosedServers.h"
 
 namespace {
-void WriteClosedServers(bool tray = true) {
-    TIniSettings ini(ProfilePath() + SettingsFileName());
-    for (const char *key : {"NWSWeb", "NWSForecast", "NWSAlerts", "NWSRadar", "USNO", "AccuData", "AccuWeb",
-                            "AccuIcons", "AccuImages", "Update", "NWSApi", "NWSRegion"})
-        ini.WriteString("Servers", key, "http://127.0.0.1:1");
-    ini.WriteBool("Options", "Tray", tray);
-    ini.UpdateFile();
-}
 
 // Liquid: the thermometer's column or bulb, green to red, never the blue panel or the grey glass.
 bool liquid(QRgb c) { return std::max(qRed(c), qGreen(c)) > qBlue(c) + 60; }
@@ -182,7 +175,7 @@ TEST(WxFormWindow, TitleNamesThePageShownAndHelpOpensAtIt) {
 TEST(WxFormWindow, WithoutTheTrayMinimisingIsAnOrdinaryMinimise) {
     TempProfile p;
     ForceDirectories(ProfilePath());
-    WriteClosedServers(false);
+    WriteClosedServers([](TIniSettings &ini) { ini.WriteBool("Options", "Tray", false); });
     TWxForm form;
     form.RunFirstRefreshes();  // what the event loop does first
     form.show();

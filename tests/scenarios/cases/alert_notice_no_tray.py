@@ -1,16 +1,15 @@
 """With no tray at all (stock GNOME) and the window put away at start, each new
 alert still reaches the desktop once, urgency critical for the warning."""
+from harness import alerts
+
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 60
 ENV = {"TOLVU_ALERT_POLL_SECONDS": "5"}
 
 
 def run(s):
-    s.set_setting("Options", "Minimize", "1")
-    s.set_setting("Options", "cNotifySound", "0")
-    s.set_setting("Wx", "AlSound", "1")
-    s.launch()
-    notes = s.wait_until(lambda: len(s.notifications()) >= 2 and s.notifications(), 40, "two notifications")
+    alerts.launch_hidden_with_alert_sound(s)
+    notes = alerts.two_notifications(s)
     s.check([n["urgency"] for n in notes if n["summary"] == "Winter Storm Warning"] == [2], "urgency: %s" % notes)
     s.check({n["app_name"] for n in notes} == {"Tolvu"}, "app names: %s" % notes)
     polls = s.server.hits("/cap/dc.php")

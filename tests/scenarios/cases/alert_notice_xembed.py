@@ -3,6 +3,8 @@ own pop-up beside the icon is the notice: no desktop notification on top of
 it, one sound, and nothing more at the next polls."""
 import subprocess
 
+from harness import alerts
+
 LOCALE = "en_US.UTF-8"
 TIMEOUT = 60
 TRAY = "xembed"
@@ -17,10 +19,7 @@ def popups(app):
 
 
 def run(s):
-    s.set_setting("Options", "Minimize", "1")
-    s.set_setting("Options", "cNotifySound", "0")
-    s.set_setting("Wx", "AlSound", "1")
-    app = s.launch()
+    app = alerts.launch_hidden_with_alert_sound(s)
     s.wait_until(lambda: s.server.hits("/cap/wwacapget.php") >= 2, 40, "the alerts to be read")
     s.wait_until(lambda: popups(app), 15, "the alert pop-up beside the tray icon")
     s.wait_until(lambda: s.sounds(), 15, "the alert sound")
