@@ -4,8 +4,9 @@
 # demo profile (replay server; the demo's alerts bring up the Advisory page
 # and their pop-up; Imagery page never opened) and bench/bare_tray_window.cpp.
 # Prints both figures, the bare window's again with the program's libraries
-# loaded into it (their share of the difference), and the ratio (the goal is
-# at most 2).
+# loaded into it (their share of the difference), once more with one line of
+# text drawn in the program's face (the floor under any window of the
+# program's), and the ratio (the goal is at most 2).
 #   scripts/window-memory.sh [BUILD_DIR]
 #   WINDOW_MEMORY_SETTLE=N  seconds to let both settle before reading (default 15)
 # Without a display it runs under Xvfb.
@@ -28,19 +29,28 @@ if [ "${1:-}" = "--inside" ]; then
   # share of the difference that comes with them, not with the window.
   LD_PRELOAD="$BARE_PRELOAD" "$bare" $((settle + 10)) >/dev/null 2>&1 &
   linked=$!
+  # ... and one line of text in the program's face on it: the floor any window
+  # of the program's stands on before its own widgets, pictures and data.
+  LD_PRELOAD="$BARE_PRELOAD" "$bare" $((settle + 10)) text >/dev/null 2>&1 &
+  floor=$!
   sleep "$settle"
-  if ! kill -0 "$program" 2>/dev/null || ! kill -0 "$yardstick" 2>/dev/null || ! kill -0 "$linked" 2>/dev/null; then
-    echo "window-memory: a program ended before it could be measured" >&2
-    kill "$program" "$yardstick" "$linked" 2>/dev/null || true
-    exit 1
-  fi
+  for p in "$program" "$yardstick" "$linked" "$floor"; do
+    if ! kill -0 "$p" 2>/dev/null; then
+      echo "window-memory: a program ended before it could be measured" >&2
+      kill "$program" "$yardstick" "$linked" "$floor" 2>/dev/null || true
+      exit 1
+    fi
+  done
   a="$(anon_kb "$program")"
   b="$(anon_kb "$yardstick")"
   c="$(anon_kb "$linked")"
-  kill "$program" "$yardstick" "$linked" 2>/dev/null || true
-  wait "$program" "$yardstick" "$linked" 2>/dev/null || true
+  d="$(anon_kb "$floor")"
+  kill "$program" "$yardstick" "$linked" "$floor" 2>/dev/null || true
+  wait "$program" "$yardstick" "$linked" "$floor" 2>/dev/null || true
   echo "window-memory: Tolvu ${a} kB anonymous, bare Qt window with a tray icon ${b} kB"
   echo "window-memory: the bare window with the program's libraries loaded ${c} kB"
+  echo "window-memory: ... and one line of text drawn in the program's face ${d} kB" \
+    "($(awk -v d="$d" -v b="$b" 'BEGIN { printf "%.2f", d / b }')x the bare window)"
   awk -v a="$a" -v b="$b" 'BEGIN { r = a / b; printf "window-memory: ratio %.2f (goal at most 2)\n", r; exit (r > 2) }'
   exit $?
 fi

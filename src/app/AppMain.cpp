@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontDatabase>
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
@@ -86,6 +88,20 @@ private:
     QElapsedTimer since_;  // started when RunTolvu began
     bool done_ = false;
 };
+
+// The window's fixed layouts were fitted in DejaVu Sans. The Windows faces its
+// controls name resolve to whatever a machine has, each with its own widths and
+// its own tables in memory; one face keeps the look and the fit the same
+// everywhere. Without it installed the desktop's choice stays.
+void useLayoutFace() {
+    const QString face = QStringLiteral("DejaVu Sans");
+    if (!QFontDatabase::hasFamily(face)) return;
+    for (const char *family : {"Arial", "Tahoma", "MS Sans Serif", "Verdana"})
+        QFont::insertSubstitution(QString::fromLatin1(family), face);
+    QFont f = QApplication::font();
+    f.setFamilies({face});
+    QApplication::setFont(f);
+}
 }  // namespace
 
 int WindowsLocaleId(const QLocale &locale) {
@@ -239,6 +255,7 @@ int RunTolvu(int argc, char **argv) {
     if (running) return 0;
 
     QApplication app(argc, argv);
+    useLayoutFace();
     // From here on, SIGTERM, SIGHUP and SIGINT end the program as Exit does.
     const int quitFd = InstallQuitSignals();
     // Other starts only knock on the marker; their connections are dropped.
