@@ -571,7 +571,8 @@ void TWxSetupDlg::readControls() {
     };
     text(ccInterval, "Wx", "30");
     text(fcInterval, "Wx", "60");
-    text(NumDays, "Wx", "");
+    // Missing, the box shows the days the service asks for, not an empty box.
+    text(NumDays, "Wx", std::to_string(service_->GetNumDays()).c_str());
     text(Periods, "Wx", "12");
     text(fbTransparency, "Wx", "212");
     check(WebImages, "Wx", false);

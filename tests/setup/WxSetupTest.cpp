@@ -170,6 +170,7 @@ TEST_F(SetupTest, ControlsReadAndWriteTheirKeysAndFlags) {
     EXPECT_FALSE(dlg->cNotify->Checked());
     EXPECT_EQ(dlg->ccInterval->text(), "20");
     EXPECT_EQ(dlg->fcInterval->text(), "60");  // missing: the dialog's own default
+    EXPECT_EQ(dlg->NumDays->text(), "5");       // missing: the days the service asks for
     EXPECT_TRUE(dlg->AlAuto->Checked());
     EXPECT_FALSE(dlg->btnOK->isEnabled());
 
