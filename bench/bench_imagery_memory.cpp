@@ -42,9 +42,11 @@ long threadMicros() {
 
 // Radar-like frames: a map-coloured field with a moving echo.
 std::string loopFile(int frames) {
-    const std::string path = NativePath(ProfilePath() + "Cache\\Images\\") + "loop" + std::to_string(frames) + ".gif";
+    // Where the loader reads downloads from.
+    const std::string folder = NativePath(CachePath() + "Cache\\Images\\");
+    const std::string path = folder + "loop" + std::to_string(frames) + ".gif";
     if (FileExists(path)) return path;
-    ForceDirectories(NativePath(ProfilePath() + "Cache\\Images\\"));
+    ForceDirectories(folder);
     std::vector<TGifFrame> list;
     for (int i = 0; i < frames; ++i) {
         QImage img(600, 550, QImage::Format_RGB32);
@@ -89,6 +91,10 @@ void BM_LoopMemory(benchmark::State &state) {
             TOneLoop rx(name);
             rx.SetTargetPicture(&target);
             loadUs = threadMicros() - start;
+            if (rx.FrameCount() != frames) {  // a loop not found would measure nothing
+                state.SkipWithError("the loop file was not read");
+                break;
+            }
             for (int i = 1; i <= rx.FrameCount(); ++i) {
                 start = threadMicros();
                 rx.SetFrame(i);
@@ -111,6 +117,7 @@ int main(int argc, char **argv) {
     // A private profile, so the generated loops never touch the user's cache.
     char dir[] = "/tmp/tolvu-bench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
+    setenv("XDG_CONFIG_HOME", dir, 1);
     setenv("XDG_DATA_HOME", dir, 1);
     setenv("XDG_CACHE_HOME", dir, 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
