@@ -90,8 +90,9 @@ TEST(StationSearch, PlaceSearchListsNearestFirstAndPicksTheZone)
         EXPECT_FALSE(others && weather) << r.Ids[i] << " after a station of another kind";
         others = others || !weather;
         if (r.Ids[i] == "WASD2") gauge = i;
-        if (i > 0 && IsWeatherStationId(r.Ids[i - 1]) == weather)
+        if (i > 0 && IsWeatherStationId(r.Ids[i - 1]) == weather) {
             EXPECT_LE(LeadingMiles(r.Lines[i - 1]), LeadingMiles(r.Lines[i])) << r.Lines[i];
+        }
         EXPECT_LE(LeadingMiles(r.Lines[i]), 32 * 1.5) << r.Lines[i];  // box corners reach sqrt(2) x radius
         EXPECT_NE(r.Lines[i].find(" mi., "), std::string::npos);
     }
