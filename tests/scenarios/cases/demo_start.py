@@ -1,6 +1,8 @@
 """A first look at the demo: the Current page reads the observation's
 temperature and conditions, and a forecast tile reads its day and values,
-all through the accessibility tree; the refresh's sound reaches the sink."""
+all through the accessibility tree; the refresh's sound reaches the sink.
+Everything on screen is drawn in the one face the layouts were fitted in."""
+import os
 import re
 
 LOCALE = "en_US.UTF-8"
@@ -42,6 +44,13 @@ def run(s):
     tile = s.ui.find(role="label", where=lambda n: n.name.startswith("Today"), timeout=15)
     s.check(re.search(r"High: -?\d+°", tile.description) and "Precip" in tile.description,
             "the first forecast tile reads %r" % tile.says())
+
+    face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    if os.path.exists(face):
+        with open("/proc/%d/maps" % s.app.pid, encoding="utf-8") as maps:
+            fonts = {line.split()[-1] for line in maps if re.search(r"\.(ttf|otf|ttc|pfb)$", line.strip())}
+        s.check(face in fonts and all("/dejavu/DejaVuSans" in f for f in fonts),
+                "the window's text is drawn in %s" % sorted(fonts))
 
     # The current conditions' refresh announces itself with the connect sound.
     s.wait_until(lambda: "Connect.wav" in s.sound_names(), 10, "the connect sound from the refresh")
