@@ -657,7 +657,7 @@ TEST_F(AcuServiceTest, CitySearchFailures) {
 TEST_F(AcuServiceTest, DemoDocumentsShowWashington) {
     const std::string demo = std::string(TOLVU_SOURCE_DIR) + "/data/demo/accu/";
     std::string doc = ReadFile(demo + "widget/kovix/weather-data.asp");
-    Serve(replaced(doc, "http://127.0.0.1:8080/accu/watches-warnings.asp", "http://" + server.Host() +
+    Serve(replaced(doc, "http://{{host}}/accu/watches-warnings.asp", "http://" + server.Host() +
                                                                           "/watches-warnings.asp"));
     {
         std::lock_guard<std::mutex> g(m);

@@ -31,7 +31,7 @@
 	
 					<watchwarnareas zone="DCZ001" county="DCC001" isactive="1">
 					
-						<url>http://127.0.0.1:8080/accu/watches-warnings.asp?partner=kovix&amp;zipcode=20001&amp;county=DCC001&amp;zone=DCZ001</url>
+						<url>http://{{host}}/accu/watches-warnings.asp?partner=kovix&amp;zipcode=20001&amp;county=DCC001&amp;zone=DCZ001</url>
 					
 					</watchwarnareas>
 					
