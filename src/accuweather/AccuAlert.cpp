@@ -163,8 +163,12 @@ bool ParseIssued(TAcuAlertItemRec &rec, std::string &line) {
     DecodeDate(Clock::Today(), year, mon, dom);
     std::string composed = std::to_string(month) + "/" + day + "/" + std::to_string(year) + rest;
 
+    // The page writes its dates in US English whatever the user's locale: read
+    // with the user's order, 5 January became 1 May, and with German settings
+    // no date read at all and the rest of the page's alerts were lost.
+    static const TFormatSettings usEnglish;
     TDateTime issued = 0;
-    if (!TryStrToDateTime(composed, issued, TFormatSettings::Global())) return false;
+    if (!TryStrToDateTime(composed, issued, usEnglish)) return false;
     rec.Issued = issued;
     return true;
 }

@@ -25,6 +25,15 @@ TParseLines SplitLines(const std::string &text) {
     return lines;
 }
 
+// The page's dates are US English in every locale.
+void UseLocale(const char *shortDate, char dateSep, const char *am, const char *pm) {
+    TFormatSettings &fs = TFormatSettings::Global();
+    fs.ShortDateFormat = shortDate;
+    fs.DateSeparator = dateSep;
+    fs.TimeAMString = am;
+    fs.TimePMString = pm;
+}
+
 class AccuAlertTest : public ::testing::Test {
 protected:
     void SetUp() override { Clock::Set(EncodeDate(2020, 12, 25) + EncodeTime(16, 0, 0)); }
@@ -35,6 +44,7 @@ protected:
 };
 
 TEST_F(AccuAlertTest, ReadsEachAlertBlockOfAPage) {
+    UseLocale("dd.MM.yyyy", '.', "", "");  // a German user's settings change nothing
     TParseLines lines = SplitLines(ReadFile(FixturePath("accu/alert-page_cleveland.htm")));
     ASSERT_GT(lines.size(), 20u);
     TAcuAlertList list(lines);
@@ -126,29 +136,34 @@ TEST(AccuAlertText, TitleCase) {
     for (auto &c : cases) EXPECT_EQ(TitleCase(c.in), c.out) << c.in;
 }
 
-TEST_F(AccuAlertTest, ParseIssuedUsesCurrentYearAndLocaleOrder) {
+TEST_F(AccuAlertTest, ParseIssuedUsesCurrentYearWhateverTheLocale) {
     Clock::Set(EncodeDate(2025, 3, 1));
     struct {
         const char *line;
-        const char *shortDate;
         TDateTime want;  // 0: not a date line
     } cases[] = {
-        {"Mon Jan 5, 3:45 PM", "M/d/yyyy", EncodeDate(2025, 1, 5) + EncodeTime(15, 45, 0)},
-        {"Mon Jan 5, 3:45 PM", "dd/MM/yyyy", EncodeDate(2025, 5, 1) + EncodeTime(15, 45, 0)},
-        {"<p>Sat Dec 26, 6:10 AM</p>more, text", "M/d/yyyy", EncodeDate(2025, 12, 26) + EncodeTime(6, 10, 0)},
-        {"Issued Jan 5, 3:45 PM", "M/d/yyyy", 0},     // no weekday
-        {"Mon Jan 5 3:45 PM", "M/d/yyyy", 0},         // no comma
-        {"Monday, 3:45 PM", "M/d/yyyy", 0},           // no month
-        {"Mon Feb 31, 3:45 PM", "M/d/yyyy", 0},       // no such day
-        {"Mon Jan 5, 3:45 PM EST", "M/d/yyyy", 0},    // zone name does not convert
-        {"", "M/d/yyyy", 0},
+        {"Mon Jan 5, 3:45 PM", EncodeDate(2025, 1, 5) + EncodeTime(15, 45, 0)},
+        {"<p>Sat Dec 26, 6:10 AM</p>more, text", EncodeDate(2025, 12, 26) + EncodeTime(6, 10, 0)},
+        {"Issued Jan 5, 3:45 PM", 0},   // no weekday
+        {"Mon Jan 5 3:45 PM", 0},       // no comma
+        {"Monday, 3:45 PM", 0},         // no month
+        {"Mon Feb 31, 3:45 PM", 0},     // no such day
+        {"Mon Jan 5, 3:45 PM EST", 0},  // zone name does not convert
+        {"", 0},
     };
-    for (auto &c : cases) {
-        TFormatSettings::Global().ShortDateFormat = c.shortDate;
-        TAcuAlertItemRec rec;
-        std::string line = c.line;
-        EXPECT_EQ(ParseIssued(rec, line), c.want != 0) << c.line;
-        EXPECT_NEAR(rec.Issued, c.want, 1e-7) << c.line;
+    struct {
+        const char *shortDate;
+        char sep;
+        const char *am, *pm;
+    } locales[] = {{"M/d/yyyy", '/', "AM", "PM"}, {"dd/MM/yyyy", '/', "am", "pm"}, {"dd.MM.yyyy", '.', "", ""}};
+    for (auto &l : locales) {
+        UseLocale(l.shortDate, l.sep, l.am, l.pm);
+        for (auto &c : cases) {
+            TAcuAlertItemRec rec;
+            std::string line = c.line;
+            EXPECT_EQ(ParseIssued(rec, line), c.want != 0) << c.line << " in " << l.shortDate;
+            EXPECT_NEAR(rec.Issued, c.want, 1e-7) << c.line << " in " << l.shortDate;
+        }
     }
     TAcuAlertItemRec rec;
     std::string line = "<b>Mon Jan 5, 3:45 PM</b>";
