@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace {
 const char *const kEventIds[] = {"message", "dialog-error", "dialog-information", "dialog-question",
@@ -147,8 +149,11 @@ void CloseSoundOutput() {
     g_enabled = false;
     if (!g_ctx) return;
     ca_context_cancel(g_ctx, kPlayId);
-    ca_context_destroy(g_ctx);
-    g_ctx = nullptr;
+    // The cancelled player thread closes the device itself; the program ends
+    // once it has (or after half a second).
+    for (int i = 0; i < 100 && busy(g_ctx); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The context is kept: destroying it unloads canberra's output module
+    // while that thread may still be on its last instructions in it.
 }
 
 void SetSoundOutputEnabled(bool on) { g_enabled = on; }
