@@ -1,15 +1,16 @@
 #include "platform/Sound.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace {
 const char *const kEventIds[] = {"message", "dialog-error", "dialog-information", "dialog-question",
@@ -38,6 +39,21 @@ ca_context *context() {
         g_failed = true;
     }
     return g_ctx;
+}
+
+// Canberra unloads its output module (ALSA, PulseAudio) with its context,
+// while a cancelled player thread may still be on its last instructions in
+// it: a crash at exit. Kept loaded, the module outlives that thread.
+void keepOutputModulesLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *) {
+            const char *name = info->dlpi_name;
+            const char *dir = name ? std::strstr(name, "/libcanberra-") : nullptr;
+            if (dir && std::isdigit(static_cast<unsigned char>(dir[13])))
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 bool busy(ca_context *ctx) {
@@ -149,11 +165,10 @@ void CloseSoundOutput() {
     g_enabled = false;
     if (!g_ctx) return;
     ca_context_cancel(g_ctx, kPlayId);
-    // The cancelled player thread closes the device itself; the program ends
-    // once it has (or after half a second).
-    for (int i = 0; i < 100 && busy(g_ctx); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    // The context is kept: destroying it unloads canberra's output module
-    // while that thread may still be on its last instructions in it.
+    keepOutputModulesLoaded();
+    // Waits until the cancelled player thread has let go of the device.
+    ca_context_destroy(g_ctx);
+    g_ctx = nullptr;
 }
 
 void SetSoundOutputEnabled(bool on) { g_enabled = on; }
