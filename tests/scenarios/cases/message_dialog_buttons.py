@@ -34,6 +34,8 @@ def message_window(s):
 
 def run(s):
     s.start()
+    # The demo's alerts bring their page up and the window forward: a key pressed meanwhile may go astray.
+    s.ui.find(role="list item", name="Wind Advisory", timeout=20, showing_only=False)
     s.focus()
     s.key("alt+F4")  # the close box's question: minimise to the tray?
     dialog = s.wait_until(lambda: message_window(s), 10, "the message on the screen")
