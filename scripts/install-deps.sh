@@ -23,7 +23,7 @@ installed() {
 }
 
 # The scenarios run in these locales: generated once, also when every package is there.
-LOCALES=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 es_ES.UTF-8)
+LOCALES=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 es_ES.UTF-8 sv_SE.UTF-8)
 generate_locales() {
   command -v locale-gen >/dev/null || return 0
   local have need=() l sudo=""

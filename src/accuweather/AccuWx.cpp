@@ -25,20 +25,13 @@ bool TAcuAlerts::Isactive() const {
 
 std::string TAcuCurrent::Observationtime() const { return WithoutTabsAndLineFeeds(ChildText("observationtime")); }
 
-std::string ArrangeMonthDayYear(const std::string &mdy, const std::string &shortDateFormat) {
-    if (shortDateFormat.empty() || std::tolower(static_cast<unsigned char>(shortDateFormat[0])) != 'd') return mdy;
-    size_t first = mdy.find('/');
-    if (first == std::string::npos) return mdy;
-    size_t last = mdy.rfind('/');
-    // "12/25/2008" -> "25/" + "12" + "/2008"
-    return mdy.substr(first + 1, last - first) + mdy.substr(0, first) + mdy.substr(last);
-}
-
 TDateTime TAcuDay::Obsdate() const {
-    const TFormatSettings &fs = TFormatSettings::Global();
-    std::string text = ArrangeMonthDayYear(WithoutTabsAndLineFeeds(ChildText("obsdate")), fs.ShortDateFormat);
+    // The server writes month/day/year whatever the user's locale: read in that
+    // locale's order, year-first locales (Swedish, Hungarian, Japanese...) got
+    // no date at all.
+    static const TFormatSettings usEnglish;
     TDateTime dt = 0;
-    if (!TryStrToDateTime(text, dt, fs)) return 0;
+    if (!TryStrToDateTime(WithoutTabsAndLineFeeds(ChildText("obsdate")), dt, usEnglish)) return 0;
     return dt;
 }
 

@@ -224,8 +224,4 @@ public:
     TAcuWeather Root() const { return TAcuWeather(DocumentElement()); }
 };
 
-// Month/day/year text rearranged to day/month/year when the short date format
-// starts with a day; used by TAcuDay::Obsdate.
-std::string ArrangeMonthDayYear(const std::string &mdy, const std::string &shortDateFormat);
-
 }  // namespace AccuWx

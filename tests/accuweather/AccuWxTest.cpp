@@ -90,21 +90,20 @@ TEST_F(AccuWxTest, ObservationTimeLosesTabsAndLineFeeds) {
     EXPECT_EQ(root.Currentconditions().Observationtime(), "3:45 PM");
 }
 
-TEST_F(AccuWxTest, ObsdateFollowsTheLocaleDateOrder) {
+// The server writes month/day/year; the user's date order changes nothing.
+TEST_F(AccuWxTest, ObsdateIsMonthDayYearInEveryLocale) {
     TAcuWeather root = Load("<forecast><day number=\"1\"><obsdate>01/02/2009\t\n</obsdate></day>"
                             "<day number=\"2\"><obsdate>12/25/2008</obsdate></day>"
                             "<day number=\"3\"><obsdate>not a date</obsdate></day>"
                             "<day number=\"4\"></day></forecast>");
     TAcuDays days = root.Forecast().Day();
-    for (const char *format : {"M/d/yyyy", "dd/MM/yyyy", "d.M.yyyy"}) {
+    for (const char *format : {"M/d/yyyy", "dd/MM/yyyy", "d.M.yyyy", "yyyy-MM-dd", "yyyy/M/d"}) {
         TFormatSettings::Global().ShortDateFormat = format;
         EXPECT_EQ(days.Item(0).Obsdate(), EncodeDate(2009, 1, 2)) << format;
         EXPECT_EQ(days.Item(1).Obsdate(), EncodeDate(2008, 12, 25)) << format;
         EXPECT_EQ(days.Item(2).Obsdate(), 0) << format;
         EXPECT_EQ(days.Item(3).Obsdate(), 0) << format;
     }
-    EXPECT_EQ(ArrangeMonthDayYear("12/25/2008", "dd/MM/yyyy"), "25/12/2008");
-    EXPECT_EQ(ArrangeMonthDayYear("12/25/2008", "M/d/yyyy"), "12/25/2008");
 }
 
 TEST_F(AccuWxTest, AlertAreaIsActiveOnlyWithAPageAddress) {
