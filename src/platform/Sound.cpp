@@ -47,9 +47,10 @@ ca_context *context() {
 void keepOutputModulesLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info *info, std::size_t, void *) {
+            static constexpr char kModuleFolder[] = "/libcanberra-";  // + its version
             const char *name = info->dlpi_name;
-            const char *dir = name ? std::strstr(name, "/libcanberra-") : nullptr;
-            if (dir && std::isdigit(static_cast<unsigned char>(dir[13])))
+            const char *dir = name ? std::strstr(name, kModuleFolder) : nullptr;
+            if (dir && std::isdigit(static_cast<unsigned char>(dir[sizeof kModuleFolder - 1])))
                 dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },

@@ -4,7 +4,8 @@ tiles still name today and tomorrow, and the alert page's two alerts are both
 listed, each with its story."""
 
 LOCALE = "en_US.UTF-8"
-ALSO_IN = ["de_DE.UTF-8", "sv_SE.UTF-8"]  # day-first; year-first
+# German dates are day-first, Swedish ones year-first.
+ALSO_IN = ["de_DE.UTF-8", "sv_SE.UTF-8"]
 SERVICE = "acu"
 TIMEOUT = 45
 
