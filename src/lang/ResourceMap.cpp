@@ -61,7 +61,7 @@ constexpr TResourceRow kRows[] = {
     {"glSettingsImagery", 4127}, {"SETUP_TREE_GENERAL", 4128}, {"SETUP_TREE_ADVISORIES", 4129},
     {"SETUP_TREE_IMAGERY", 4130}, {"SETUP_TREE_STATEMENTS", 4131}, {"SETUP_TREE_WATCHES", 4132},
     {"SETUP_TREE_ADVISORY", 4133}, {"SETUP_TREE_WARNINGS", 4134}, {"SETUP_TREE_OTHER", 4135},
-    {"LocationsLabel", 4136},
+    {"LocationsLabel", 4136}, {"CurrentLocation", 4137},
     // Hints
     {"glService", 3028}, {"glLocation", 3029}, {"glForecast", 3031}, {"iBtnImgOptions", 3059},
     {"iBtnImgRefresh", 3060}, {"AlRestore", 3100}, {"AlSound", 3101}, {"AlSoundAny", 3102},

@@ -255,8 +255,13 @@ void TWxSetupDlg::buildLocationPage() {
     SearchInfo->hide();
 }
 
-// The tree's texts are no components: the language's string keys name them.
-void TWxSetupDlg::nameTreeItems() {
+// The tree's items and the location captions have no texts of their own
+// in the language data: its string keys name them.
+void TWxSetupDlg::nameKeyedTexts() {
+    if (LocationsLabel) LocationsLabel->setText(Q(KeyText("LocationsLabel", "Locations : ")));
+    // The place's caption until there is a place.
+    if (CityName && (!Location || Location->text().isEmpty()))
+        CityName->setText(Q(KeyText("CurrentLocation", "Current Location")));
     static const char *const tops[][2] = {
         {"SETUP_TREE_GENERAL", "General"}, {"SETUP_TREE_ADVISORIES", "Advisories"}, {"SETUP_TREE_IMAGERY", "Imagery"}};
     static const char *const kinds[][2] = {{"SETUP_TREE_STATEMENTS", "Statements"},
@@ -278,7 +283,7 @@ void TWxSetupDlg::buildWeatherPage() {
     auto *adv = new QTreeWidgetItem(tvWeather);
     for (int i = 0; i < 5; ++i) new QTreeWidgetItem(adv);
     new QTreeWidgetItem(tvWeather);
-    nameTreeItems();
+    nameKeyedTexts();
     tvWeather->expandAll();
 
     glSettings = MakeLabel(p, "glSettings", "General Settings", QRect(142, 4, 368, 22));
@@ -959,7 +964,7 @@ void TWxSetupDlg::btnLanguageMouseUp() {
     const std::string code = chooser.LanguageCode();
     if (code == service_->GetLanguage()) return;
     service_->SetLanguage(code);
-    nameTreeItems();
+    nameKeyedTexts();
     if (QTreeWidgetItem *shown = tvWeather->currentItem()) tvWeatherChange(shown);
     MarkChanged();
     if (service_->GetLanguage() != code) {

@@ -95,7 +95,7 @@ public:
     void RxImageSelect();
     void dlbRxFilterCloseUp();
     void btnLanguageMouseUp();
-    void nameTreeItems();
+    void nameKeyedTexts();
     bool FormCloseQuery();
     void btnUpdateClick();
     void btnEmailClick();

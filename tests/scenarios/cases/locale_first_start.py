@@ -17,6 +17,9 @@ def run(s):
         return s.ui.find_all(role="dialog", name="Wetter-Einstellungen")
     s.wait_until(setup_dialog, 45, "the setup dialog, in German")
     s.ui.find(role="push button", name="Abbrechen", timeout=10)
+    # The location page's captions too, named by the language's keys.
+    s.ui.find(role="label", contains="Standorte", timeout=10)
+    s.check(not s.ui.find_all(role="label", contains="Locations"), "a location caption left in English")
     s.ui.find(role="page tab", name="Aktuell", timeout=10)  # the main window behind it too
     settings = s.settings()
     section = settings["Service"]["Default"]
